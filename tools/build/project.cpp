@@ -1,0 +1,1 @@
+// Reading and writing project folders lives here.
