@@ -1,0 +1,95 @@
+#include "gamedata/extension_record.h"
+
+namespace vorlan {
+
+namespace {
+constexpr int32_t kVersion = 700;
+
+// Counts that are read before their items are allocated: each item takes at
+// least its version word, so a count above remaining/4 cannot be genuine.
+size_t ReadCount(CStream& s) {
+  int32_t n = s.ReadInteger();
+  if (n < 0) throw StreamReadError("negative count");
+  if (static_cast<size_t>(n) > s.Remaining() / 4) throw StreamReadError("count past the end");
+  return static_cast<size_t>(n);
+}
+
+void ReadFunction(CStream& s, CExtensionFunction& f) {
+  if (s.ReadInteger() != kVersion) return;
+  f.Loaded = true;
+  f.Name = s.ReadString();
+  f.ExternalName = s.ReadString();
+  f.CallConvention = s.ReadInteger();
+  f.Id = s.ReadInteger();
+  f.ArgCount = s.ReadInteger();
+  for (auto& t : f.ArgTypes) t = s.ReadInteger();
+  f.ResultType = s.ReadInteger();
+}
+
+void ReadConstant(CStream& s, CExtensionConstant& c) {
+  if (s.ReadInteger() != kVersion) return;
+  c.Loaded = true;
+  c.Name = s.ReadString();
+  c.ValueText = s.ReadString();
+}
+
+void ReadFile(CStream& s, CExtensionFile& file) {
+  if (s.ReadInteger() != kVersion) return;
+  file.Loaded = true;
+  file.FileName = s.ReadString();
+  file.Kind = s.ReadInteger();
+  file.InitFunction = s.ReadString();
+  file.FinalFunction = s.ReadString();
+  file.Functions.resize(ReadCount(s));
+  for (auto& f : file.Functions) ReadFunction(s, f);
+  file.Constants.resize(ReadCount(s));
+  for (auto& c : file.Constants) ReadConstant(s, c);
+}
+}  // namespace
+
+bool ReadExtensionPackage(CStream& s, CExtensionPackage& p) {
+  if (s.ReadInteger() != kVersion) return false;
+  p.Name = s.ReadString();
+  p.FolderName = s.ReadString();
+  p.Files.resize(ReadCount(s));
+  for (auto& file : p.Files) ReadFile(s, file);
+  size_t n = s.ReadLength();
+  p.Contents.resize(n);
+  s.ReadBytes(p.Contents.data(), n);
+  return true;
+}
+
+void WriteExtensionPackage(CStream& s, const CExtensionPackage& p) {
+  s.WriteInteger(kVersion);
+  s.WriteString(p.Name);
+  s.WriteString(p.FolderName);
+  s.WriteInteger(static_cast<int32_t>(p.Files.size()));
+  for (const auto& file : p.Files) {
+    s.WriteInteger(kVersion);
+    s.WriteString(file.FileName);
+    s.WriteInteger(file.Kind);
+    s.WriteString(file.InitFunction);
+    s.WriteString(file.FinalFunction);
+    s.WriteInteger(static_cast<int32_t>(file.Functions.size()));
+    for (const auto& f : file.Functions) {
+      s.WriteInteger(kVersion);
+      s.WriteString(f.Name);
+      s.WriteString(f.ExternalName);
+      s.WriteInteger(f.CallConvention);
+      s.WriteInteger(f.Id);
+      s.WriteInteger(f.ArgCount);
+      for (int32_t t : f.ArgTypes) s.WriteInteger(t);
+      s.WriteInteger(f.ResultType);
+    }
+    s.WriteInteger(static_cast<int32_t>(file.Constants.size()));
+    for (const auto& c : file.Constants) {
+      s.WriteInteger(kVersion);
+      s.WriteString(c.Name);
+      s.WriteString(c.ValueText);
+    }
+  }
+  s.WriteInteger(static_cast<int32_t>(p.Contents.size()));
+  s.WriteBytes(p.Contents.data(), p.Contents.size());
+}
+
+}  // namespace vorlan

@@ -1,0 +1,159 @@
+#include "startup/startup.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/process.h"
+
+namespace vorlan {
+
+namespace {
+
+const char kCorrupted[] = "Failed to load the game data. File seems corrupted.";
+const char kUnexpected[] = "Unexpected error occured when running the game.";
+
+bool MagicAt(const CStream& file, size_t pos) {
+  if (pos + 4 > file.Size()) return false;
+  const uint8_t* b = file.Data() + pos;
+  return (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24) ==
+         static_cast<uint32_t>(kGameMagic);
+}
+
+}  // namespace
+
+std::string TitleFromPath(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+bool HasGameData(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  auto magic_at = [&](std::streamoff pos) {
+    uint8_t b[4];
+    in.clear();
+    in.seekg(pos);
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    return (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24) ==
+           static_cast<uint32_t>(kGameMagic);
+  };
+  if (magic_at(0)) return true;
+  in.clear();
+  in.seekg(0, std::ios::end);
+  auto size = static_cast<size_t>(in.tellg());
+  for (size_t pos = kFirstProbe; pos + 4 <= size; pos += kProbeStep)
+    if (magic_at(static_cast<std::streamoff>(pos))) return true;
+  return false;
+}
+
+Startup::Startup(PlayerOptions options, std::string game_file)
+    : options_(std::move(options)),
+      game_file_(std::move(game_file)),
+      dialogs_(options_.Headless),
+      load_window_(MakeLoadWindow(options_.Headless)) {}
+
+Startup::~Startup() = default;
+
+void Startup::ShowMessage(const std::string& text) const { dialogs_.ShowMessage(title_, text); }
+
+void Startup::SetLoadProgress(int percent, const std::string& text) { load_window_->SetProgress(percent, text); }
+
+bool Startup::RunGame() {
+  try {
+    if (!OpenGameFile()) return false;
+  } catch (const std::exception&) {
+    load_window_->Hide();
+    ShowMessage(kCorrupted);
+    return false;
+  }
+  try {
+    if (!PrepareGame()) return false;
+    // The main loop takes over here once it exists; until then a loaded
+    // and prepared game ends at once.
+    return true;
+  } catch (const std::exception&) {
+    load_window_->Hide();
+    ShowMessage(kUnexpected);
+    return false;
+  }
+}
+
+bool Startup::FindGameData(CStream& file) const {
+  // A bare data file carries the magic at its very start.
+  if (MagicAt(file, 0)) {
+    file.SetPosition(0);
+    return true;
+  }
+  for (size_t pos = kFirstProbe;; pos += kProbeStep) {
+    if (pos > file.Size()) return false;
+    file.SetPosition(pos);
+    if (file.ReadInteger() == kGameMagic) {
+      file.SetPosition(pos);
+      return true;
+    }
+  }
+}
+
+bool Startup::OpenGameFile() {
+  title_ = TitleFromPath(game_file_);
+  CStream file;
+  if (!file.LoadFromFile(game_file_)) {
+    ShowMessage("Error: Cannot read the game file.");
+    return false;
+  }
+  if (!FindGameData(file)) {
+    ShowMessage("Error: Not a valid game file.");
+    return false;
+  }
+  file.ReadInteger();  // the magic
+  game_ = std::make_unique<GameData>();
+  LoadObserver observer;
+  observer.Progress = [this](int percent, const std::string& text) { SetLoadProgress(percent, text); };
+  observer.SettingsRead = [this](const GameData& g) { load_window_->Show(g.Settings, g.DebugMode); };
+  observer.Message = [this](const std::string& text) {
+    load_window_->Hide();
+    ShowMessage(text);
+  };
+  return ReadGameHeader(file, *game_, observer);
+}
+
+bool Startup::PrepareGame() {
+  ApplyProcessPriority(game_->Settings.Priority);
+  // Each step names the subsystem work it stands for; a step with no work
+  // attached yet succeeds and does nothing.
+  struct Step {
+    int percent;
+    const char* text;
+    const char* failure;  // shown when the step fails; null: no message
+    std::function<bool()> work;
+  };
+  const Step steps[] = {
+      {50, "Extracting included files", nullptr, nullptr},
+      {55, "Preparing extension pacakges", "Failed to prepare extension packages.", nullptr},
+      {60, "Preparing constants", "Failed to define the constants.", nullptr},
+      {61, "Preparing triggers", "Failed to prepare triggers.", nullptr},
+      {62, "Compiling scripts", "Failed to compile the scripts.", nullptr},
+      {70, "Compiling time line actions", "Failed to compile the actions in the time lines.", nullptr},
+      {72, "Compiling object actions", "Failed to compile the actions in the objects.", nullptr},
+      {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
+      {90, "Preparing graphics", nullptr, nullptr},
+  };
+  for (const Step& step : steps) {
+    SetLoadProgress(step.percent, step.text);
+    if (step.work && !step.work()) {
+      load_window_->Hide();
+      if (step.failure) ShowMessage(step.failure);
+      return false;
+    }
+  }
+  SetLoadProgress(100, "Ready");
+  load_window_->Hide();
+  return true;
+}
+
+void Startup::ShutdownGame() {}
+
+}  // namespace vorlan

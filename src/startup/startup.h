@@ -1,0 +1,59 @@
+#pragma once
+// From the game file to a running game and back: finds the game data, loads
+// it under the loading window, prepares what must exist before the first
+// step, runs the game and shuts down. Every start-up failure is shown to the
+// player with its fixed message and ends the run with a failure status.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gamedata/game_data.h"
+#include "platform/dialogs.h"
+#include "startup/load_window.h"
+#include "startup/options.h"
+
+namespace vorlan {
+
+// The first position where game data may start, and the step between the
+// positions that are tried after it.
+constexpr size_t kFirstProbe = 697344;
+constexpr size_t kProbeStep = 10000;
+
+class Startup {
+ public:
+  // `game_file` holds the game data: the player itself when a game is
+  // appended to it, else the file named on the command line.
+  Startup(PlayerOptions options, std::string game_file);
+  ~Startup();
+
+  // Opens, prepares and runs the game; false when it could not start or
+  // ended by an unexpected failure.
+  bool RunGame();
+  bool OpenGameFile();
+  bool PrepareGame();
+  void ShutdownGame();
+
+  const GameData& Game() const { return *game_; }
+  const std::string& Title() const { return title_; }
+
+ private:
+  void ShowMessage(const std::string& text) const;
+  void SetLoadProgress(int percent, const std::string& text);
+  bool FindGameData(CStream& file) const;
+
+  PlayerOptions options_;
+  std::string game_file_;
+  std::string title_;
+  PlatformDialogs dialogs_;
+  std::unique_ptr<LoadWindow> load_window_;
+  std::unique_ptr<GameData> game_;
+};
+
+// The application title: the file's name without folder and extension.
+std::string TitleFromPath(const std::string& path);
+
+// Whether the file has game data where the player looks for it: on the probe
+// grid, or (for bare data files) at offset 0.
+bool HasGameData(const std::string& path);
+
+}  // namespace vorlan

@@ -1,0 +1,23 @@
+#pragma once
+// Runs one of our programs the way a player or a script would, for the
+// end-to-end tests: arguments, environment additions, captured output.
+#include <string>
+#include <vector>
+
+namespace vorlan::test {
+
+struct ProcessResult {
+  int ExitStatus = -1;  // -1 when it did not exit normally
+  std::string Stdout;
+  std::string Stderr;
+};
+
+// Runs `program` with `args` in `cwd` (empty: the current folder); `env`
+// holds NAME=VALUE entries added to the test's own environment.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}, const std::string& cwd = "");
+
+// A fresh empty folder under the build's test area, named after the test.
+std::string MakeTestFolder(const std::string& name);
+
+}  // namespace vorlan::test
