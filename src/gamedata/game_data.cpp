@@ -213,7 +213,10 @@ bool ReadGameHeader(CStream& s, GameData& g, const LoadObserver& obs) {
 
 bool ReadGameData(CStream& stream, GameData& g, const LoadObserver& obs) {
   std::unique_ptr<CStream> plain = DescrambleGameData(stream);
-  CStream& s = *plain;
+  return ReadGameSections(*plain, g, obs);
+}
+
+bool ReadGameSections(CStream& s, GameData& g, const LoadObserver& obs) {
   int32_t filler = s.ReadInteger();
   if (filler < 0) throw StreamReadError("negative filler count");
   s.Skip(static_cast<size_t>(filler) * 4);

@@ -82,6 +82,8 @@ struct LoadObserver {
 bool ReadGameHeader(CStream& stream, GameData& game, const LoadObserver& observer);
 // Reads the scrambled main part and its sections.
 bool ReadGameData(CStream& stream, GameData& game, const LoadObserver& observer);
+// Reads the game identity and the sections from the descrambled main part.
+bool ReadGameSections(CStream& plain, GameData& game, const LoadObserver& observer);
 
 // Writes the whole game data, magic first. `scramble_seed` picks the
 // scrambling table and filler, so equal input gives equal bytes.

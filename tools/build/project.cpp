@@ -1,1 +1,0 @@
-// Reading and writing project folders lives here.
