@@ -8,6 +8,13 @@
 
 namespace vorlan {
 
+class CStream;
+
+// Decoders refuse pictures with more pixels than this (8192 x 8192, 256 MiB
+// as a TBitmap32) before allocating, so a few bytes of hostile data cannot
+// claim gigabytes.
+inline constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
+
 class TBitmap32 {
  public:
   TBitmap32() = default;
@@ -28,6 +35,21 @@ class TBitmap32 {
   const uint32_t* Row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   uint32_t& At(int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+
+  // Pictures that come without an alpha channel arrive with every alpha at
+  // 0; when no pixel has a non-zero alpha, every alpha becomes 255.
+  void OpaqueIfNoAlpha();
+
+  // The image record of game data and sprite files: integer version 800,
+  // width, height, and when width x height >= 1 a block whose first
+  // width x height x 4 bytes are the pixels (B, G, R, A). A block too short
+  // for the pixels, or one that holds a zlib stream of them, is inflated
+  // first: some writers compress the pixels. False (image unchanged) on a
+  // wrong version or damaged data; a record of fewer than one pixel gives
+  // the empty image. Never throws.
+  bool ReadFrom(CStream& stream);
+  // Writes the record with the pixels in a plain block.
+  void WriteTo(CStream& stream) const;
 
   bool operator==(const TBitmap32& other) const = default;
 
