@@ -1,1 +1,9 @@
-int main() { return 0; }
+// vorlan-build: project folders to game files and back.
+#include <iostream>
+
+#include "build/builder_cli.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return vorlan::builder::RunBuilder(args, std::cout, std::cerr);
+}
