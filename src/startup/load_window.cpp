@@ -1,6 +1,7 @@
 #include "startup/load_window.h"
 
 #include <SDL.h>
+#include <SDL_shape.h>
 
 #include <algorithm>
 #include <optional>
@@ -74,8 +75,10 @@ class SdlLoadWindow : public LoadWindow {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
     layout_ = ComputeLoadLayout(s, debug, mode.w, mode.h);
-    window_ = SDL_CreateWindow("Loading", layout_.Left, layout_.Top, layout_.Width, layout_.Height,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+    if (s.LoadTransparent && s.LoadingImage && !s.LoadingImage->Empty()) MakeShapedWindow(*s.LoadingImage, flags);
+    if (!window_)
+      window_ = SDL_CreateWindow("Loading", layout_.Left, layout_.Top, layout_.Width, layout_.Height, flags);
     if (!window_) return;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return;
@@ -112,6 +115,25 @@ class SdlLoadWindow : public LoadWindow {
   }
 
  private:
+  // The loading image's bottom-left colour becomes see-through. Only some
+  // desktops can shape windows; elsewhere the window stays rectangular.
+  void MakeShapedWindow(const TBitmap32& image, Uint32 flags) {
+    window_ = SDL_CreateShapedWindow("Loading", layout_.Left, layout_.Top, layout_.Width, layout_.Height, flags);
+    if (!window_) return;
+    SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(image.Pixels()), image.Width(), image.Height(), 32, image.Width() * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    uint32_t key = image.At(0, image.Height() - 1);
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeColorKey;
+    mode.parameters.colorKey = {Uint8(key >> 16), Uint8(key >> 8), Uint8(key), 255};
+    if (!shape || SDL_SetWindowShape(window_, shape, &mode) != 0) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (shape) SDL_FreeSurface(shape);
+  }
+
   void Draw() {
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 240, 240, 240, 255);
