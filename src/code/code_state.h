@@ -1,0 +1,162 @@
+#pragma once
+// The state of the game language for one running game: variable names and
+// stores, the tables of built-in functions and variables, constants,
+// scripts, the argument slots of the running script and the error state.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code/builtin_variables.h"
+#include "code/constants.h"
+#include "code/function_registry.h"
+#include "code/scripts.h"
+#include "code/value.h"
+#include "code/variables.h"
+
+namespace vorlan {
+
+class CCode;
+class CInstance;
+class Runner;
+
+// Owner codes of variable references and instance selectors.
+namespace owner {
+inline constexpr int32_t kSelf = -1;
+inline constexpr int32_t kOther = -2;
+inline constexpr int32_t kAll = -3;
+inline constexpr int32_t kNoone = -4;
+inline constexpr int32_t kGlobal = -5;
+inline constexpr int32_t kUnqualified = -6;
+inline constexpr int32_t kLocal = -7;
+}  // namespace owner
+
+inline constexpr int32_t kFirstScriptFunctionId = 100000;
+inline constexpr int32_t kFirstExtensionFunctionId = 500000;
+
+// Functions brought by extension packages; installed by their module.
+class CExtensionHost {
+ public:
+  virtual ~CExtensionHost() = default;
+  // Extension function index, or -1.
+  virtual int32_t FindExtensionFunction(std::string_view name) = 0;
+  // -1 for any number of arguments, -100 when no such function.
+  virtual int32_t ExtensionFunctionArgCount(int32_t index) = 0;
+  // False when the call failed; the last error text tells why.
+  virtual bool CallExtensionFunction(int32_t index, CInstance& self, CInstance& other,
+                                     RValue& result, const RValue* args, int32_t argc) = 0;
+};
+
+class CodeState {
+ public:
+  explicit CodeState(Runner& runner);
+  ~CodeState();
+  CodeState(const CodeState&) = delete;
+  CodeState& operator=(const CodeState&) = delete;
+
+  Runner& runner() const { return runner_; }
+
+  // The game setting that turns failed variable reads into real 0.
+  bool TreatUninitializedAsZero = false;
+
+  VariableNames Names;
+  BuiltinVariableTable Builtins;
+  FunctionRegistry Functions;
+  ConstantTable Constants;
+  ScriptTable Scripts;
+  GlobalStore Globals;
+  CExtensionHost* Extensions = nullptr;
+  // Resolves a name to a resource index for the compiler: objects, sprites,
+  // sounds, backgrounds, paths, fonts, time lines, scripts, rooms and
+  // trigger constants, in that order. Without it only scripts are known.
+  std::function<bool(std::string_view name, double& value)> ResourceNames;
+
+  // Variable names.
+  int32_t VariableIdOf(std::string_view name);
+  std::string VariableNameOf(int32_t id) const;
+
+  // Functions: scripts, then extension functions, then built-in functions.
+  bool FindFunction(std::string_view name, int32_t& id) const;
+  // -1 for a variable count (every script), -100 when the id names nothing.
+  int32_t FunctionArgCount(int32_t id) const;
+  // A resource name or constant for the compiler.
+  bool FindConstantValue(std::string_view name, RValue& value) const;
+
+  // The 16 argument slots of the running script.
+  const RValue& Argument(int32_t k) const { return arguments_[k]; }
+  void SetArgument(int32_t k, const RValue& value) {
+    arguments_[k] = value;
+    if (k >= argumentsInUse_) argumentsInUse_ = k + 1;
+  }
+  // Saves the slots, fills them with args and zeros; RestoreArguments puts
+  // the saved ones back.
+  struct SavedArguments {
+    RValue values[kMaxArguments];
+    int32_t inUse = 0;
+  };
+  void EnterArguments(SavedArguments& saved, const RValue* args, int32_t argc);
+  void RestoreArguments(SavedArguments& saved);
+
+  // Error state: only the first error after ClearError is recorded.
+  void ClearError() { errorRecorded_ = false; }
+  bool ErrorRecorded() const { return errorRecorded_; }
+  void ReportCodeError(const CCode& code, int32_t position, std::string_view message);
+  std::string LastErrorText() const;
+  void SetLastErrorText(std::string text);
+  // Puts heading in front of the last error text (cheap, even when nested
+  // thousands of times).
+  void PrefixLastError(std::string heading);
+
+  // Running code. Execute is false when the code stopped with an error.
+  bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result);
+  void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result);
+  void EvaluateOrError(CInstance* self, CInstance* other, CCode& code, RValue& result);
+  // A script call as code makes it; false when the script failed (result is
+  // then "ERROR" and the last error text names the script) or is missing.
+  bool CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
+                  int32_t argc, RValue& result);
+
+  // Variable stores reached from instances and owner codes.
+  bool GetInstanceVariable(CInstance& instance, int32_t id, int32_t index, RValue& value);
+  bool SetInstanceVariable(CInstance& instance, int32_t id, int32_t index, const RValue& value);
+  bool ReadOwnedVariable(int32_t owner, int32_t id, int32_t index, RValue& value);
+  bool WriteOwnedVariable(int32_t owner, int32_t id, int32_t index, const RValue& value);
+
+  // Nesting of running code, bounded so that endless recursion is an error.
+  int32_t Depth() const { return depth_; }
+  static constexpr int32_t kMaxDepth = 4000;
+
+  // A reused list for one `with` snapshot; nested uses get their own.
+  class InstanceBuffer {
+   public:
+    explicit InstanceBuffer(CodeState& state);
+    ~InstanceBuffer();
+    InstanceBuffer(const InstanceBuffer&) = delete;
+    InstanceBuffer& operator=(const InstanceBuffer&) = delete;
+    std::vector<CInstance*>& List() { return *list_; }
+
+   private:
+    CodeState& state_;
+    std::vector<CInstance*>* list_;
+  };
+
+ private:
+  Runner& runner_;
+  RValue arguments_[kMaxArguments];
+  int32_t argumentsInUse_ = 0;
+  bool errorRecorded_ = false;
+  std::string lastError_;
+  std::vector<std::string> errorHeadings_;
+  int32_t depth_ = 0;
+  std::vector<std::unique_ptr<std::vector<CInstance*>>> instanceBuffers_;
+  size_t instanceBuffersUsed_ = 0;
+
+ public:
+  // Used by the interpreter to bound nesting.
+  bool EnterNesting();
+  void LeaveNesting() { --depth_; }
+};
+
+}  // namespace vorlan

@@ -1,0 +1,98 @@
+#pragma once
+// The executable form of a compiled piece of code and the pieces the
+// interpreter's node kinds share. Internal to the code subsystem.
+//
+// The code tree is lowered once into nodes that carry what the compiler
+// could resolve: local variables become slots, simple variables know their
+// owner and store, built-in functions their implementation.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "code/value.h"
+#include "code/variables.h"
+
+namespace vorlan {
+
+class CCode;
+class CodeState;
+class CInstance;
+struct CompiledCode;
+struct RToken;
+
+// The `var` locals of one execution: a slot for every id the code names as
+// a local, plus a list for ids reached only through a computed owner.
+struct LocalStore {
+  static constexpr int32_t kAbsent = INT32_MIN;
+  explicit LocalStore(size_t slots) : Slots(slots) {
+    for (RVariable& v : Slots) v.Id = kAbsent;
+  }
+  std::vector<RVariable> Slots;
+  CVariableList Extra;
+};
+
+// One execution of one piece of code.
+struct ExecFrame {
+  CInstance* Self;
+  CInstance* Other;
+  CodeState& State;
+  CCode& Code;
+  const CompiledCode& Program;
+  std::unique_ptr<LocalStore> Locals;
+
+  LocalStore& EnsureLocals();
+  // Reports a runtime error at a position of the running code; false.
+  bool Fail(int32_t position, const char* message);
+  bool Fail(int32_t position, const std::string& message);
+};
+
+// Completion codes of statements.
+namespace completion {
+inline constexpr int kNormal = 0;
+inline constexpr int kError = -1;
+inline constexpr int kExit = -2;
+inline constexpr int kBreak = -3;
+inline constexpr int kContinue = -4;
+}  // namespace completion
+
+struct ExprNode {
+  explicit ExprNode(int32_t position) : Position(position) {}
+  virtual ~ExprNode() = default;
+  // Evaluates into out; false after reporting an error.
+  virtual bool Eval(ExecFrame& f, RValue& out) = 0;
+  // Side-effect-free reads that cannot change any variable store.
+  virtual bool IsPure() const { return false; }
+  const int32_t Position;
+};
+
+struct StmtNode {
+  explicit StmtNode(int32_t position) : Position(position) {}
+  virtual ~StmtNode() = default;
+  // Returns a completion code.
+  virtual int Exec(ExecFrame& f, RValue& result) = 0;
+  const int32_t Position;
+};
+
+using ExprPtr = std::unique_ptr<ExprNode>;
+using StmtPtr = std::unique_ptr<StmtNode>;
+
+struct CompiledCode {
+  // A program has Body, an expression Expr.
+  StmtPtr Body;
+  ExprPtr Expr;
+  bool EmptyProgram = false;
+  bool NotAProgram = false;
+  // Variable ids of the local slots, by slot.
+  std::vector<int32_t> LocalIds;
+
+  int32_t SlotOf(int32_t id) const {
+    for (size_t i = 0; i < LocalIds.size(); ++i)
+      if (LocalIds[i] == id) return static_cast<int32_t>(i);
+    return -1;
+  }
+};
+
+// Builds the executable form of a compiled tree.
+std::unique_ptr<CompiledCode> LowerCode(CodeState& state, CCode& code, const RToken& root);
+
+}  // namespace vorlan

@@ -1,0 +1,85 @@
+// Running compiled code: executions, script calls and error reporting.
+#include "code/code.h"
+#include "code/code_state.h"
+#include "code/compiled_code.h"
+#include "runtime/instance.h"
+#include "runtime/runner.h"
+
+namespace vorlan {
+
+LocalStore& ExecFrame::EnsureLocals() {
+  if (!Locals) Locals = std::make_unique<LocalStore>(Program.LocalIds.size());
+  return *Locals;
+}
+
+bool ExecFrame::Fail(int32_t position, const char* message) {
+  State.ReportCodeError(Code, position, message);
+  return false;
+}
+
+bool ExecFrame::Fail(int32_t position, const std::string& message) {
+  State.ReportCodeError(Code, position, message);
+  return false;
+}
+
+bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  ClearError();
+  if (!code.Compiled) {
+    ReportCodeError(code, 1, "Internal Error: Executing non-compiled code.");
+    return false;
+  }
+  if (code.CodeKind == code_kind::kConstant) {
+    result = code.ConstValue;
+    return true;
+  }
+  if (self == nullptr || other == nullptr) {
+    ReportCodeError(code, 1, "Internal Error: Executing code for nil instance.");
+    return false;
+  }
+  const CompiledCode& program = *code.Executable();
+  if (program.EmptyProgram) return true;
+  if (!EnterNesting()) {
+    ReportCodeError(code, 1, "Recursion too deep.");
+    return false;
+  }
+  ExecFrame frame{self, other, *this, code, program, nullptr};
+  int completionCode;
+  if (program.Expr) {
+    completionCode = program.Expr->Eval(frame, result) ? 0 : -1;
+  } else if (program.Body) {
+    completionCode = program.Body->Exec(frame, result);
+  } else {
+    frame.Fail(1, "This is not a program.");
+    completionCode = -1;
+  }
+  LeaveNesting();
+  return completionCode != -1;
+}
+
+void CodeState::ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  if (Execute(self, other, code, result)) return;
+  runner_.ShowRuntimeError(LastErrorText(), false);
+  ClearError();
+}
+
+void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
+}
+
+bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
+                           int32_t argc, RValue& result) {
+  CScript* script = Scripts.ScriptAt(index);
+  if (script == nullptr || script->Code == nullptr) return false;
+  SavedArguments saved;
+  EnterArguments(saved, args, argc);
+  result.SetReal(0.0);
+  bool ok = Execute(&self, &other, *script->Code, result);
+  if (!ok) {
+    result = RValue::String("ERROR");
+    PrefixLastError("In script " + script->Name + ":\r");
+  }
+  RestoreArguments(saved);
+  return ok;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,96 @@
+#include "runtime/instance.h"
+
+#include <algorithm>
+
+namespace vorlan {
+
+namespace {
+const std::vector<CInstance*> kNoInstances;
+// Guards against a parent chain that loops in damaged game data.
+constexpr int kMaxParentDepth = 10000;
+}  // namespace
+
+CInstanceDirectory::~CInstanceDirectory() { Clear(); }
+
+CInstance& CInstanceDirectory::Create(int32_t objectIndex) {
+  ++lastInstanceId_;
+  return Add(lastInstanceId_, objectIndex);
+}
+
+CInstance& CInstanceDirectory::Add(int32_t id, int32_t objectIndex) {
+  auto* inst = new CInstance(runner_, id, objectIndex);
+  instances_.push_back(inst);
+  byId_[id] = inst;
+  AddToLists(inst);
+  return *inst;
+}
+
+void CInstanceDirectory::AddToLists(CInstance* inst) {
+  int32_t o = inst->object_index;
+  for (int depth = 0; o >= 0 && depth < kMaxParentDepth; ++depth) {
+    if (static_cast<size_t>(o) >= family_.size()) family_.resize(o + 1);
+    family_[o].push_back(inst);
+    o = parentOf_ ? parentOf_(o) : -1;
+  }
+}
+
+const std::vector<CInstance*>& CInstanceDirectory::FamilyInstances(int32_t objectIndex) const {
+  if (objectIndex < 0 || static_cast<size_t>(objectIndex) >= family_.size()) return kNoInstances;
+  return family_[objectIndex];
+}
+
+CInstance* CInstanceDirectory::FirstActive(int32_t owner) const {
+  const auto& list = owner == -3 ? instances_ : FamilyInstances(owner);
+  for (CInstance* inst : list)
+    if (inst->Active()) return inst;
+  return nullptr;
+}
+
+void CInstanceDirectory::Snapshot(int32_t owner, std::vector<CInstance*>& out) const {
+  const auto& list = owner == -3 ? instances_ : FamilyInstances(owner);
+  out.reserve(out.size() + list.size());
+  for (CInstance* inst : list)
+    if (inst->Active()) out.push_back(inst);
+}
+
+int32_t CInstanceDirectory::ActiveCount() const {
+  int32_t n = 0;
+  for (CInstance* inst : instances_) n += inst->Active() ? 1 : 0;
+  return n;
+}
+
+void CInstanceDirectory::SetParentLookup(std::function<int32_t(int32_t)> parentOf) {
+  parentOf_ = std::move(parentOf);
+  RebuildObjectLists();
+}
+
+void CInstanceDirectory::RebuildObjectLists() {
+  for (auto& list : family_) list.clear();
+  for (CInstance* inst : instances_) AddToLists(inst);
+}
+
+void CInstanceDirectory::RemoveDestroyed() {
+  bool any = false;
+  for (CInstance*& inst : instances_) {
+    if (!inst->Destroyed) continue;
+    auto it = byId_.find(inst->id);
+    if (it != byId_.end() && it->second == inst) byId_.erase(it);
+    delete inst;
+    inst = nullptr;
+    any = true;
+  }
+  if (!any) return;
+  instances_.erase(std::remove(instances_.begin(), instances_.end(), nullptr), instances_.end());
+  // An instance that replaced a destroyed one under the same id is found again.
+  for (CInstance* inst : instances_) byId_.try_emplace(inst->id, inst);
+  RebuildObjectLists();
+}
+
+void CInstanceDirectory::Clear() {
+  for (CInstance* inst : instances_) delete inst;
+  instances_.clear();
+  byId_.clear();
+  family_.clear();
+}
+
+}  // namespace vorlan

@@ -1,0 +1,35 @@
+#pragma once
+// One running game: owns the subsystems and is reachable from every
+// instance, so built-in functions find their state through `self`.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vorlan {
+
+class CodeState;
+class CInstanceDirectory;
+
+class Runner {
+ public:
+  Runner();
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  CodeState& Code() { return *code_; }
+  CInstanceDirectory& Instances() { return *instances_; }
+
+  // The one way a runtime error reaches the player.
+  void ShowRuntimeError(const std::string& message, bool fatal);
+  // Where ShowRuntimeError delivers; by default standard error.
+  using RuntimeErrorSink = std::function<void(const std::string& message, bool fatal)>;
+  void SetRuntimeErrorSink(RuntimeErrorSink sink) { errorSink_ = std::move(sink); }
+
+ private:
+  std::unique_ptr<CodeState> code_;
+  std::unique_ptr<CInstanceDirectory> instances_;
+  RuntimeErrorSink errorSink_;
+};
+
+}  // namespace vorlan
