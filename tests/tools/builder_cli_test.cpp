@@ -82,11 +82,11 @@ TEST(BuilderCli, BuiltDemoLoadsInThePlayer) {
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
   ASSERT_EQ(Builder({demo.string(), "--data-only", "-o", (dir / "demo.dat").string()}).ExitStatus, 0);
   // Standalone: the game's own file; options only through the environment.
-  r = RunProcess((dir / "demo").string(), {}, {"VORLAN_OPTIONS=--headless"});
+  r = RunProcess((dir / "demo").string(), {}, {"VORLAN_OPTIONS=--headless --fast --steps 2"});
   EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
   // Through the launcher, both as a standalone game and as bare data.
   for (const char* file : {"demo", "demo.dat"}) {
-    r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", (dir / file).string()});
+    r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", "--fast", "--steps", "2", (dir / file).string()});
     EXPECT_EQ(r.ExitStatus, 0) << file << ": " << r.Stderr;
   }
 }

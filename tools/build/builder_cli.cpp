@@ -1,7 +1,6 @@
 #include "build/builder_cli.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
