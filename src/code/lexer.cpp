@@ -163,8 +163,10 @@ bool Tokenize(std::string_view source, std::vector<RToken1>& tokens) {
 }
 
 double NumberLiteralValue(std::string_view text) {
-  double sum = 0.0;
-  double step = 1.0;
+  // Accumulated with extended precision, so that a literal such as 0.3 gets
+  // the double nearest to it (3 * 0.1 in doubles would be one step above).
+  long double sum = 0.0L;
+  long double step = 1.0L;
   bool hex = false;
   bool fraction = false;
   for (unsigned char c : text) {
@@ -177,12 +179,12 @@ double NumberLiteralValue(std::string_view text) {
       sum = sum * 16 + digit;
     } else if (fraction) {
       step = step / 10;
-      sum = sum + (c - '0') * step;
+      sum = sum + static_cast<long double>(c - '0') * step;
     } else {
       sum = sum * 10 + (c - '0');
     }
   }
-  return sum;
+  return static_cast<double>(sum);
 }
 
 }  // namespace vorlan

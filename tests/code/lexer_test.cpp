@@ -83,6 +83,10 @@ TEST(Lexer, NumberLiteralValues) {
   } cases[] = {{"255", 255}, {"$ff", 255}, {"$FF", 255}, {"$1A", 26}, {"$", 0},
                {".5", 0.5},  {"1.2.3", 1.23}, {"5.", 5},  {"0.25", 0.25}, {"12", 12}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberLiteralValue(c.text), c.value) << c.text;
+  // Decimal fractions get the nearest double, not one accumulated step off.
+  EXPECT_EQ(NumberLiteralValue("0.3"), 0.3);
+  EXPECT_EQ(NumberLiteralValue("0.7"), 0.7);
+  EXPECT_EQ(NumberLiteralValue("1.1"), 1.1);
 }
 
 }  // namespace
