@@ -42,9 +42,9 @@ bool ReadTriggers(CStream& s, GameData& g) {
   g.Triggers.clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
-  g.Triggers.resize(n);
   for (size_t i = 0; i < n; ++i) {
     auto block = s.ReadCompressedBlock();
+    g.Triggers.emplace_back();
     if (!block->ReadBoolean()) continue;
     if (block->ReadInteger() != 800) return false;
     auto t = std::make_unique<TriggerRecord>();
@@ -52,7 +52,7 @@ bool ReadTriggers(CStream& s, GameData& g) {
     t->Condition = block->ReadString();
     t->Moment = block->ReadInteger();
     t->ConstantName = block->ReadString();
-    g.Triggers[i] = std::move(t);
+    g.Triggers.back() = std::move(t);
   }
   return true;
 }
@@ -61,10 +61,11 @@ bool ReadConstants(CStream& s, GameData& g) {
   g.Constants.clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 8);
-  g.Constants.resize(n);
-  for (auto& c : g.Constants) {
+  for (size_t i = 0; i < n; ++i) {
+    ConstantDefinition c;
     c.Name = s.ReadString();
     c.ValueText = s.ReadString();
+    g.Constants.push_back(std::move(c));
   }
   return true;
 }
@@ -76,10 +77,11 @@ bool ReadResourceTable(CStream& s, ResourceTable<T>& table, RecordReader read_re
   table.Clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
-  table.Resize(n);
+  // Slots are added as entries are read, so a false count cannot make the
+  // table allocate more than the data really holds.
   for (size_t i = 0; i < n; ++i) {
     auto block = s.ReadCompressedBlock();
-    table.Set(i, std::string(), nullptr);
+    table.Resize(i + 1);
     if (!block->ReadBoolean()) continue;
     std::string name = block->ReadString();
     auto resource = std::make_unique<T>();
@@ -116,11 +118,9 @@ bool ReadIncludedFiles(CStream& s, GameData& g) {
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
   for (size_t i = 0; i < n; ++i) {
-    auto block = s.ReadCompressedBlock();
-    // The record's own version is checked here so a foreign record fails the
-    // load now rather than when the files are extracted.
-    if (block->ReadInteger() != 800) return false;
-    g.IncludedFiles.push_back(block->Bytes());
+    CDataFile file;
+    if (!ReadIncludedFile(*s.ReadCompressedBlock(), file)) return false;
+    g.IncludedFiles.push_back(std::move(file));
   }
   return true;
 }
@@ -136,8 +136,7 @@ bool ReadLibraryInitCode(CStream& s, GameData& g) {
   g.LibraryInitCode.clear();
   int32_t version = s.ReadInteger();
   size_t n = ReadCount(s, 4);
-  g.LibraryInitCode.resize(n);
-  for (auto& code : g.LibraryInitCode) code = s.ReadString();
+  for (size_t i = 0; i < n; ++i) g.LibraryInitCode.push_back(s.ReadString());
   return version == 500;
 }
 
@@ -306,7 +305,11 @@ void WriteMainPart(CStream& s, const GameData& g) {
   s.WriteInteger(g.LastTileId);
   s.WriteInteger(800);
   s.WriteInteger(static_cast<int32_t>(g.IncludedFiles.size()));
-  for (const auto& f : g.IncludedFiles) s.WriteCompressedBlock(CStream(f));
+  for (const CDataFile& f : g.IncludedFiles) {
+    CStream record;
+    WriteIncludedFile(record, f);
+    s.WriteCompressedBlock(record);
+  }
   s.WriteInteger(800);
   s.WriteCompressedBlock(CStream(g.GameInformation));
   s.WriteInteger(500);

@@ -11,6 +11,7 @@
 
 #include "gamedata/extension_record.h"
 #include "gamedata/game_settings.h"
+#include "gamedata/included_file_record.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
 
@@ -61,7 +62,7 @@ struct GameData {
   ResourceTable<RawResource> Rooms{"room"};
   int32_t LastInstanceId = 100000;
   int32_t LastTileId = 10000000;
-  std::vector<std::vector<uint8_t>> IncludedFiles;  // inflated records
+  std::vector<CDataFile> IncludedFiles;
   std::vector<uint8_t> GameInformation;               // inflated record
   std::vector<std::string> LibraryInitCode;
   std::vector<int32_t> RoomOrder;

@@ -104,7 +104,21 @@ GameData MakeRichGame() {
   Put(g.Rooms, 3, "r\xF6om", Raw({4}));
   g.LastInstanceId = 100042;
   g.LastTileId = 10000007;
-  g.IncludedFiles.push_back({0x20, 0x03, 0, 0, 'a', 'b'});
+  CDataFile carried;
+  carried.FileName = "d\xE9mo.dat";
+  carried.Stored = carried.StoreInGame = true;
+  carried.Data = {'a', 'b', 0};
+  carried.ExportKind = 1;
+  carried.RemoveAtEnd = false;
+  g.IncludedFiles.push_back(carried);
+  CDataFile left_out;
+  left_out.FileName = "readme.txt";
+  left_out.Stored = true;  // held by the maker's tool, but not carried in the game
+  left_out.SourcePath = "C:\\src\\readme.txt";
+  left_out.SourceSize = 77;
+  left_out.ExportKind = 3;
+  left_out.ExportFolder = "C:\\out";
+  g.IncludedFiles.push_back(left_out);
   g.GameInformation = {1, 2, 3, 4};
   g.LibraryInitCode = {"global.a = 1;\r\n", ""};
   g.RoomOrder = {0, 3, 1};
