@@ -73,27 +73,6 @@ bool CodeState::FindConstantValue(std::string_view name, RValue& value) const {
   return Constants.Find(name, value);
 }
 
-// Slots from argumentsInUse_ on always hold real 0, so only the used ones
-// are saved and restored.
-void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
-  saved.inUse_ = argumentsInUse_;
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
-  // Moved-from slots are real 0.
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
-  argumentsInUse_ = argc;
-}
-
-void CodeState::RestoreArguments(SavedArguments& saved) {
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < saved.inUse_; ++k) {
-    arguments_[k] = std::move(values[k]);
-    values[k].~RValue();
-  }
-  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  argumentsInUse_ = saved.inUse_;
-}
-
 void CodeState::ReportCodeError(const CCode& code, int32_t position, std::string_view message) {
   if (errorRecorded_) return;
   errorRecorded_ = true;
