@@ -73,18 +73,25 @@ bool CodeState::FindConstantValue(std::string_view name, RValue& value) const {
   return Constants.Find(name, value);
 }
 
-void CodeState::EnterArguments(SavedArguments& saved, const RValue* args, int32_t argc) {
-  saved.inUse = argumentsInUse_;
-  for (int32_t k = 0; k < argumentsInUse_; ++k) saved.values[k] = std::move(arguments_[k]);
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = args[k];
-  // Slots past argc already hold 0: moved-from values are real 0.
+// Slots from argumentsInUse_ on always hold real 0, so only the used ones
+// are saved and restored.
+void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
+  saved.inUse_ = argumentsInUse_;
+  RValue* values = saved.Values();
+  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
+  // Moved-from slots are real 0.
+  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
   argumentsInUse_ = argc;
 }
 
 void CodeState::RestoreArguments(SavedArguments& saved) {
-  for (int32_t k = 0; k < saved.inUse; ++k) arguments_[k] = std::move(saved.values[k]);
-  for (int32_t k = saved.inUse; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  argumentsInUse_ = saved.inUse;
+  RValue* values = saved.Values();
+  for (int32_t k = 0; k < saved.inUse_; ++k) {
+    arguments_[k] = std::move(values[k]);
+    values[k].~RValue();
+  }
+  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  argumentsInUse_ = saved.inUse_;
 }
 
 void CodeState::ReportCodeError(const CCode& code, int32_t position, std::string_view message) {
@@ -167,8 +174,8 @@ CodeState::InstanceBuffer::~InstanceBuffer() {
 namespace {
 // The lowest address this thread's stack may use, less a safety margin;
 // nesting stops with an error before it gets there.
-uintptr_t StackFloor() {
-  thread_local uintptr_t floor = [] {
+uintptr_t ComputeStackFloor() {
+  return [] {
     pthread_attr_t attr;
     uintptr_t low = 0;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -178,9 +185,15 @@ uintptr_t StackFloor() {
       pthread_attr_destroy(&attr);
     }
     constexpr uintptr_t kMargin = 256 * 1024;
-    return low == 0 ? 0 : low + kMargin;
+    return low == 0 ? 1 : low + kMargin;
   }();
-  return floor;
+}
+
+thread_local uintptr_t t_stackFloor = 0;
+
+inline uintptr_t StackFloor() {
+  if (t_stackFloor == 0) t_stackFloor = ComputeStackFloor();
+  return t_stackFloor;
 }
 }  // namespace
 

@@ -66,7 +66,7 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
   if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
 }
 
-bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
+bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,
                            int32_t argc, RValue& result) {
   CScript* script = Scripts.ScriptAt(index);
   if (script == nullptr || script->Code == nullptr) return false;
