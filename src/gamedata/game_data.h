@@ -14,6 +14,9 @@
 #include "gamedata/included_file_record.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
+#include "resources/object.h"
+#include "resources/room.h"
+#include "resources/time_line.h"
 
 namespace vorlan {
 
@@ -57,9 +60,9 @@ struct GameData {
   ResourceTable<RawResource> Paths{"path"};
   ResourceTable<ScriptRecord> Scripts{""};
   ResourceTable<RawResource> Fonts{"font"};
-  ResourceTable<RawResource> TimeLines{"timeline"};
-  ResourceTable<RawResource> Objects{"object"};
-  ResourceTable<RawResource> Rooms{"room"};
+  ResourceTable<CTimeLine> TimeLines{"timeline"};
+  ResourceTable<CObject> Objects{"object"};
+  ResourceTable<CRoom> Rooms{"room"};
   int32_t LastInstanceId = 100000;
   int32_t LastTileId = 10000000;
   std::vector<CDataFile> IncludedFiles;

@@ -18,8 +18,7 @@ inline const std::vector<RawKind>& RawKinds() {
   static const std::vector<RawKind> kinds = {
       {"sounds", &GameData::Sounds, false},       {"sprites", &GameData::Sprites, false},
       {"backgrounds", &GameData::Backgrounds, false}, {"paths", &GameData::Paths, false},
-      {"fonts", &GameData::Fonts, false},         {"time_lines", &GameData::TimeLines, false},
-      {"objects", &GameData::Objects, false},     {"rooms", &GameData::Rooms, true},
+      {"fonts", &GameData::Fonts, false},
   };
   return kinds;
 }
