@@ -13,6 +13,10 @@
 #include "gamedata/game_settings.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
+#include "resources/background.h"
+#include "resources/font.h"
+#include "resources/path.h"
+#include "resources/sprite.h"
 
 namespace vorlan {
 
@@ -51,11 +55,11 @@ struct GameData {
   std::vector<std::unique_ptr<TriggerRecord>> Triggers;  // null: an empty slot
   std::vector<ConstantDefinition> Constants;
   ResourceTable<RawResource> Sounds{"sound"};
-  ResourceTable<RawResource> Sprites{"sprite"};
-  ResourceTable<RawResource> Backgrounds{"background"};
-  ResourceTable<RawResource> Paths{"path"};
+  ResourceTable<CSprite> Sprites{"sprite"};
+  ResourceTable<CBackground> Backgrounds{"background"};
+  ResourceTable<CPath> Paths{"path"};
   ResourceTable<ScriptRecord> Scripts{""};
-  ResourceTable<RawResource> Fonts{"font"};
+  ResourceTable<CFont> Fonts{"font"};
   ResourceTable<RawResource> TimeLines{"timeline"};
   ResourceTable<RawResource> Objects{"object"};
   ResourceTable<RawResource> Rooms{"room"};
