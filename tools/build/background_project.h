@@ -1,6 +1,6 @@
 #pragma once
 // Backgrounds in a project: one PNG each.
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 #include "resources/background.h"
 
 namespace vorlan::builder {

@@ -3,7 +3,7 @@
 // the builder renders into the atlas with the installed fonts; or, as
 // unpacking writes them, the atlas as a PNG and the glyph table, kept
 // exactly.
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 #include "resources/font.h"
 
 namespace vorlan::builder {

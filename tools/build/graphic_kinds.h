@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "build/project_json.h"
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 #include "gamedata/game_data.h"
 
 namespace vorlan::builder {

@@ -1,6 +1,6 @@
 #pragma once
 // Paths in a project: their settings and points, inside game.json.
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 #include "resources/path.h"
 
 namespace vorlan::builder {

@@ -4,7 +4,7 @@
 // reproduces are kept as pictures of their own.
 #include <optional>
 
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 #include "resources/sprite.h"
 
 namespace vorlan::builder {

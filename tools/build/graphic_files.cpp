@@ -1,4 +1,4 @@
-#include "build/resource_files.h"
+#include "build/graphic_files.h"
 
 #include <cmath>
 #include <limits>
