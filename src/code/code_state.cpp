@@ -73,20 +73,6 @@ bool CodeState::FindConstantValue(std::string_view name, RValue& value) const {
   return Constants.Find(name, value);
 }
 
-void CodeState::EnterArguments(SavedArguments& saved, const RValue* args, int32_t argc) {
-  saved.inUse = argumentsInUse_;
-  for (int32_t k = 0; k < argumentsInUse_; ++k) saved.values[k] = std::move(arguments_[k]);
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = args[k];
-  // Slots past argc already hold 0: moved-from values are real 0.
-  argumentsInUse_ = argc;
-}
-
-void CodeState::RestoreArguments(SavedArguments& saved) {
-  for (int32_t k = 0; k < saved.inUse; ++k) arguments_[k] = std::move(saved.values[k]);
-  for (int32_t k = saved.inUse; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  argumentsInUse_ = saved.inUse;
-}
-
 void CodeState::ReportCodeError(const CCode& code, int32_t position, std::string_view message) {
   if (errorRecorded_) return;
   errorRecorded_ = true;
@@ -167,8 +153,8 @@ CodeState::InstanceBuffer::~InstanceBuffer() {
 namespace {
 // The lowest address this thread's stack may use, less a safety margin;
 // nesting stops with an error before it gets there.
-uintptr_t StackFloor() {
-  thread_local uintptr_t floor = [] {
+uintptr_t ComputeStackFloor() {
+  return [] {
     pthread_attr_t attr;
     uintptr_t low = 0;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -178,9 +164,15 @@ uintptr_t StackFloor() {
       pthread_attr_destroy(&attr);
     }
     constexpr uintptr_t kMargin = 256 * 1024;
-    return low == 0 ? 0 : low + kMargin;
+    return low == 0 ? 1 : low + kMargin;
   }();
-  return floor;
+}
+
+thread_local uintptr_t t_stackFloor = 0;
+
+inline uintptr_t StackFloor() {
+  if (t_stackFloor == 0) t_stackFloor = ComputeStackFloor();
+  return t_stackFloor;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,13 +91,21 @@ class CodeState {
     arguments_[k] = value;
     if (k >= argumentsInUse_) argumentsInUse_ = k + 1;
   }
-  // Saves the slots, fills them with args and zeros; RestoreArguments puts
-  // the saved ones back.
-  struct SavedArguments {
-    RValue values[kMaxArguments];
-    int32_t inUse = 0;
+  // Saves the slots and fills them with args (moved out) and zeros;
+  // RestoreArguments puts the saved ones back.
+  class SavedArguments {
+   public:
+    SavedArguments() = default;
+    SavedArguments(const SavedArguments&) = delete;
+    SavedArguments& operator=(const SavedArguments&) = delete;
+    RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
+
+   private:
+    friend class CodeState;
+    alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
+    int32_t inUse_ = 0;
   };
-  void EnterArguments(SavedArguments& saved, const RValue* args, int32_t argc);
+  void EnterArguments(SavedArguments& saved, RValue* args, int32_t argc);
   void RestoreArguments(SavedArguments& saved);
 
   // Error state: only the first error after ClearError is recorded.
@@ -115,8 +124,9 @@ class CodeState {
   void EvaluateOrError(CInstance* self, CInstance* other, CCode& code, RValue& result);
   // A script call as code makes it; false when the script failed (result is
   // then "ERROR" and the last error text names the script) or is missing.
-  bool CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
-                  int32_t argc, RValue& result);
+  // The arguments are moved out of args.
+  bool CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args, int32_t argc,
+                  RValue& result);
 
   // Variable stores reached from instances and owner codes.
   bool GetInstanceVariable(CInstance& instance, int32_t id, int32_t index, RValue& value);

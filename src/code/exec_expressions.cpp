@@ -1,4 +1,6 @@
 // Expression nodes: constants, operators and calls.
+#include <memory>
+#include <new>
 #include <string>
 
 #include "code/code.h"
@@ -107,6 +109,20 @@ class Binary final : public ExprNode {
     if (const char* error = ApplyBinary(Op, out, r)) return f.Fail(right_->Position, error);
     return true;
   }
+  int Cond(ExecFrame& f) override {
+    RValue l;
+    if (!left_->Eval(f, l)) return -1;
+    RValue r;
+    if (!right_->Eval(f, r)) return -1;
+    double v;
+    if (l.IsReal() && r.IsReal() && RealOp<Op>(l.RealUnchecked(), r.RealUnchecked(), v))
+      return v >= 0.5 ? 1 : 0;
+    if (const char* error = ApplyBinary(Op, l, r)) {
+      f.Fail(right_->Position, error);
+      return -1;
+    }
+    return l.IsReal() ? (l.RealUnchecked() >= 0.5 ? 1 : 0) : 2;
+  }
 
  private:
   ExprPtr left_;
@@ -128,6 +144,17 @@ class BinaryConst final : public ExprNode {
     }
     if (const char* error = ApplyBinary(Op, out, RValue(right_))) return f.Fail(rightPosition_, error);
     return true;
+  }
+  int Cond(ExecFrame& f) override {
+    RValue l;
+    if (!left_->Eval(f, l)) return -1;
+    double v;
+    if (l.IsReal() && RealOp<Op>(l.RealUnchecked(), right_, v)) return v >= 0.5 ? 1 : 0;
+    if (const char* error = ApplyBinary(Op, l, RValue(right_))) {
+      f.Fail(rightPosition_, error);
+      return -1;
+    }
+    return l.IsReal() ? (l.RealUnchecked() >= 0.5 ? 1 : 0) : 2;
   }
 
  private:
@@ -177,9 +204,34 @@ ExprPtr MakeFor(int32_t op, Args&&... args) {
   }
 }
 
-// Arguments live in the caller's frame; slots past the given ones are 0.
-struct ArgumentSlots {
-  RValue values[kMaxArguments];
+// Argument values on the caller's stack: all 16 slots start as real 0, and
+// only those that received an argument need destroying (the others are
+// never written).
+class ArgumentSlots {
+ public:
+  explicit ArgumentSlots(size_t count) : count_(count) {
+    for (size_t i = 0; i < kMaxArguments; ++i) new (&raw_[i * sizeof(RValue)]) RValue();
+  }
+  ~ArgumentSlots() { std::destroy_n(Values(), count_); }
+  RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
+
+ private:
+  alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
+  size_t count_;
+};
+
+// Only the given arguments, for script calls.
+class ScriptArguments {
+ public:
+  explicit ScriptArguments(size_t count) : count_(count) {
+    for (size_t i = 0; i < count; ++i) new (&raw_[i * sizeof(RValue)]) RValue();
+  }
+  ~ScriptArguments() { std::destroy_n(Values(), count_); }
+  RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
+
+ private:
+  alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
+  size_t count_;
 };
 
 bool EvalArguments(ExecFrame& f, const std::vector<ExprPtr>& args, RValue* slots) {
@@ -193,8 +245,8 @@ class BuiltinCall final : public ExprNode {
   BuiltinCall(int32_t position, const RBuiltinFunction& function, std::vector<ExprPtr> args)
       : ExprNode(position), function_(function), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    ArgumentSlots slots;
-    if (!EvalArguments(f, args_, slots.values)) return false;
+    ArgumentSlots slots(args_.size());
+    if (!EvalArguments(f, args_, slots.Values())) return false;
     out.SetReal(0.0);
     if (function_.Implementation == nullptr) {
       f.State.runner().ShowRuntimeError("Function " + function_.Name + " is not implemented yet.",
@@ -202,7 +254,7 @@ class BuiltinCall final : public ExprNode {
       return true;
     }
     function_.Implementation(*f.Self, *f.Other, static_cast<int32_t>(args_.size()), out,
-                             slots.values);
+                             slots.Values());
     return true;
   }
 
@@ -216,10 +268,10 @@ class ScriptCall final : public ExprNode {
   ScriptCall(int32_t position, int32_t index, std::vector<ExprPtr> args)
       : ExprNode(position), index_(index), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    ArgumentSlots slots;
-    if (!EvalArguments(f, args_, slots.values)) return false;
+    ScriptArguments slots(args_.size());
+    if (!EvalArguments(f, args_, slots.Values())) return false;
     if (f.State.Depth() >= CodeState::kMaxDepth) return f.Fail(Position, "Recursion too deep.");
-    return f.State.CallScript(index_, *f.Self, *f.Other, slots.values,
+    return f.State.CallScript(index_, *f.Self, *f.Other, slots.Values(),
                               static_cast<int32_t>(args_.size()), out);
   }
 
@@ -233,12 +285,12 @@ class ExtensionCall final : public ExprNode {
   ExtensionCall(int32_t position, int32_t index, std::vector<ExprPtr> args)
       : ExprNode(position), index_(index), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    ArgumentSlots slots;
-    if (!EvalArguments(f, args_, slots.values)) return false;
+    ArgumentSlots slots(args_.size());
+    if (!EvalArguments(f, args_, slots.Values())) return false;
     out.SetReal(0.0);
     CExtensionHost* host = f.State.Extensions;
     if (host == nullptr) return false;
-    return host->CallExtensionFunction(index_, *f.Self, *f.Other, out, slots.values,
+    return host->CallExtensionFunction(index_, *f.Self, *f.Other, out, slots.Values(),
                                        static_cast<int32_t>(args_.size()));
   }
 

@@ -7,10 +7,7 @@
 
 namespace vorlan {
 
-LocalStore& ExecFrame::EnsureLocals() {
-  if (!Locals) Locals = std::make_unique<LocalStore>(Program.LocalIds.size());
-  return *Locals;
-}
+void ExecFrame::MakeLocals() { Locals = std::make_unique<LocalStore>(Program.LocalIds.size()); }
 
 bool ExecFrame::Fail(int32_t position, const char* message) {
   State.ReportCodeError(Code, position, message);
@@ -66,7 +63,28 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
   if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
 }
 
-bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
+// Slots from argumentsInUse_ on always hold real 0, so only the used ones
+// are saved and restored.
+void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
+  saved.inUse_ = argumentsInUse_;
+  RValue* values = saved.Values();
+  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
+  // Moved-from slots are real 0.
+  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
+  argumentsInUse_ = argc;
+}
+
+void CodeState::RestoreArguments(SavedArguments& saved) {
+  RValue* values = saved.Values();
+  for (int32_t k = 0; k < saved.inUse_; ++k) {
+    arguments_[k] = std::move(values[k]);
+    values[k].~RValue();
+  }
+  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  argumentsInUse_ = saved.inUse_;
+}
+
+bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,
                            int32_t argc, RValue& result) {
   CScript* script = Scripts.ScriptAt(index);
   if (script == nullptr || script->Code == nullptr) return false;

@@ -43,7 +43,6 @@ TEST_P(ProjectErrors, NameTheFileAndField) {
     EXPECT_EQ(error, c.error);
 }
 
-std::string IncludedRecord(uint8_t version_low) { return std::string{char(version_low), 3, 0, 0, 'x'}; }
 
 const BadProject kBadProjects[] = {
     {"no_manifest", "", {}, "game.json: missing; a project folder holds its game.json"},
@@ -83,8 +82,10 @@ const BadProject kBadProjects[] = {
      "game.json: constants[0].value: expected the value as a text in quotes, such as \"10\""},
     {"bad_png", Manifest(R"("settings": {"LoadingImage": "load.png"})"), {{"load.png", "not a png"}},
      "load.png (game.json: settings.LoadingImage): not a PNG image that can be read"},
-    {"included_file_version", Manifest(R"("included_files": ["inc.bin"])"), {{"inc.bin", IncludedRecord(0x21)}},
-     "inc.bin (game.json: included_files[0]): not an included-file record (version 800 expected)"},
+    {"included_file_without_data", Manifest(R"("included_files": [{"name": "a", "store_in_game": true, "stored": true}])"),
+     {}, "game.json: included_files[0].data: missing: a stored file needs its data"},
+    {"included_file_unknown_key", Manifest(R"("included_files": [{"name": "a", "exprot": 1}])"), {},
+     "game.json: included_files[0].exprot: unknown field"},
     {"extension_cut_short", Manifest(R"("extension_packages": [{"name": "e", "raw": "e.bin"}])"),
      {{"e.bin", std::string("\xBC\x02\x00\x00\x09\x00\x00\x00" "ab", 10)}},
      "e.bin (game.json: extension_packages[0].raw): the extension package record is cut short or damaged"},

@@ -17,8 +17,6 @@ struct RawKind {
 inline const std::vector<RawKind>& RawKinds() {
   static const std::vector<RawKind> kinds = {
       {"sounds", &GameData::Sounds, false},
-      {"time_lines", &GameData::TimeLines, false},
-      {"objects", &GameData::Objects, false},     {"rooms", &GameData::Rooms, true},
   };
   return kinds;
 }
