@@ -172,13 +172,14 @@ const std::vector<Section>& Sections() {
       {5, "Loading triggers", [](CStream& s, GameData& g, auto&) { return ReadTriggers(s, g); }},
       {6, "Loading constants", [](CStream& s, GameData& g, auto&) { return ReadConstants(s, g); }},
       {7, "Loading sounds", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sounds); }},
-      {10, "Loading sprites", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sprites); }},
+      {10, "Loading sprites",
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Sprites, ReadSprite); }},
       {23, "Loading backgrounds",
-       [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Backgrounds); }},
-      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Paths); }},
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Backgrounds, ReadBackground); }},
+      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Paths, ReadPath); }},
       {32, "Loading scripts",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Scripts, ReadScriptRecord); }},
-      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Fonts); }},
+      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Fonts, ReadFont); }},
       {36, "Loading time lines",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.TimeLines, ReadTimeLine); }},
       {38, "Loading objects", [](CStream& s, GameData& g, auto&) { return ReadObjects(s, g); }},
@@ -299,14 +300,14 @@ void WriteMainPart(CStream& s, const GameData& g) {
     s.WriteString(c.ValueText);
   }
   WriteRawTable(s, g.Sounds);
-  WriteRawTable(s, g.Sprites);
-  WriteRawTable(s, g.Backgrounds);
-  WriteRawTable(s, g.Paths);
+  WriteResourceTable(s, g.Sprites, WriteSprite);
+  WriteResourceTable(s, g.Backgrounds, WriteBackground);
+  WriteResourceTable(s, g.Paths, WritePath);
   WriteResourceTable(s, g.Scripts, [](CStream& b, const ScriptRecord& r) {
     b.WriteInteger(800);
     b.WriteString(r.Source);
   });
-  WriteRawTable(s, g.Fonts);
+  WriteResourceTable(s, g.Fonts, WriteFont);
   WriteResourceTable(s, g.TimeLines, WriteTimeLine);
   WriteResourceTable(s, g.Objects, WriteObject);
   WriteResourceTable(s, g.Rooms, WriteRoom);

@@ -14,8 +14,12 @@
 #include "gamedata/included_file_record.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
+#include "resources/background.h"
+#include "resources/font.h"
 #include "resources/object.h"
+#include "resources/path.h"
 #include "resources/room.h"
+#include "resources/sprite.h"
 #include "resources/time_line.h"
 
 namespace vorlan {
@@ -55,11 +59,11 @@ struct GameData {
   std::vector<std::unique_ptr<TriggerRecord>> Triggers;  // null: an empty slot
   std::vector<ConstantDefinition> Constants;
   ResourceTable<RawResource> Sounds{"sound"};
-  ResourceTable<RawResource> Sprites{"sprite"};
-  ResourceTable<RawResource> Backgrounds{"background"};
-  ResourceTable<RawResource> Paths{"path"};
+  ResourceTable<CSprite> Sprites{"sprite"};
+  ResourceTable<CBackground> Backgrounds{"background"};
+  ResourceTable<CPath> Paths{"path"};
   ResourceTable<ScriptRecord> Scripts{""};
-  ResourceTable<RawResource> Fonts{"font"};
+  ResourceTable<CFont> Fonts{"font"};
   ResourceTable<CTimeLine> TimeLines{"timeline"};
   ResourceTable<CObject> Objects{"object"};
   ResourceTable<CRoom> Rooms{"room"};

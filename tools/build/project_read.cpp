@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
@@ -46,6 +47,7 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
     for (const RawKind& kind : RawKinds())
       if (const Json* v = Member(manifest, kind.Key)) RawTable(*v, kind, game.*kind.Table);
+    ReadGraphicKinds(manifest, folder_, warnings_, game);
     if (const Json* v = Member(manifest, "last_instance_id")) game.LastInstanceId = AsInt32(*v, "last_instance_id");
     if (const Json* v = Member(manifest, "last_tile_id")) game.LastTileId = AsInt32(*v, "last_tile_id");
     ReadTimeLinesObjectsRooms(folder_, manifest, game, warnings_);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
@@ -43,8 +44,15 @@ class ProjectWriter {
     manifest["triggers"] = Triggers();
     manifest["constants"] = Constants();
     for (const RawKind& kind : RawKinds()) {
-      if (kind.Table == &GameData::Fonts) manifest["scripts"] = Scripts();
       manifest[kind.Key] = RawTable(kind);
+      if (kind.Table == &GameData::Sounds) {
+        GraphicKindsWriter graphic(game_, folder_);
+        manifest["sprites"] = graphic.Sprites();
+        manifest["backgrounds"] = graphic.Backgrounds();
+        manifest["paths"] = graphic.Paths();
+        manifest["scripts"] = Scripts();
+        manifest["fonts"] = graphic.Fonts();
+      }
     }
     WriteTimeLinesObjectsRooms(game_, folder_, manifest);
     manifest["last_instance_id"] = game_.LastInstanceId;
