@@ -1,6 +1,9 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "runtime/event_functions.h"
+#include "runtime/instance_functions.h"
+#include "runtime/room_functions.h"
 
 namespace vorlan {
 
@@ -14,6 +17,9 @@ struct ModuleTable {
 
 const ModuleTable kModules[] = {
     {nullptr},
+    {InstanceFunctionTable},
+    {EventFunctionTable},
+    {RoomFunctionTable},
 };
 
 }  // namespace

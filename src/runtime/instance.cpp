@@ -25,13 +25,29 @@ CInstance& CInstanceDirectory::Add(int32_t id, int32_t objectIndex) {
   return *inst;
 }
 
+void CInstanceDirectory::ChangeId(CInstance& inst, int32_t id) {
+  auto it = byId_.find(inst.id);
+  if (it != byId_.end() && it->second == &inst) byId_.erase(it);
+  inst.id = id;
+  byId_[id] = &inst;
+}
+
 void CInstanceDirectory::AddToLists(CInstance* inst) {
   int32_t o = inst->object_index;
+  if (o >= 0) {
+    if (static_cast<size_t>(o) >= objects_.size()) objects_.resize(static_cast<size_t>(o) + 1);
+    objects_[o].push_back(inst);
+  }
   for (int depth = 0; o >= 0 && depth < kMaxParentDepth; ++depth) {
-    if (static_cast<size_t>(o) >= family_.size()) family_.resize(o + 1);
+    if (static_cast<size_t>(o) >= family_.size()) family_.resize(static_cast<size_t>(o) + 1);
     family_[o].push_back(inst);
     o = parentOf_ ? parentOf_(o) : -1;
   }
+}
+
+const std::vector<CInstance*>& CInstanceDirectory::ObjectInstances(int32_t objectIndex) const {
+  if (objectIndex < 0 || static_cast<size_t>(objectIndex) >= objects_.size()) return kNoInstances;
+  return objects_[objectIndex];
 }
 
 const std::vector<CInstance*>& CInstanceDirectory::FamilyInstances(int32_t objectIndex) const {
@@ -65,16 +81,22 @@ void CInstanceDirectory::SetParentLookup(std::function<int32_t(int32_t)> parentO
 }
 
 void CInstanceDirectory::RebuildObjectLists() {
+  // Cleared, not freed: the lists keep their capacity from step to step.
+  for (auto& list : objects_) list.clear();
   for (auto& list : family_) list.clear();
   for (CInstance* inst : instances_) AddToLists(inst);
+}
+
+void CInstanceDirectory::Forget(CInstance* inst) {
+  auto it = byId_.find(inst->id);
+  if (it != byId_.end() && it->second == inst) byId_.erase(it);
 }
 
 void CInstanceDirectory::RemoveDestroyed() {
   bool any = false;
   for (CInstance*& inst : instances_) {
     if (!inst->Destroyed) continue;
-    auto it = byId_.find(inst->id);
-    if (it != byId_.end() && it->second == inst) byId_.erase(it);
+    Forget(inst);
     delete inst;
     inst = nullptr;
     any = true;
@@ -83,13 +105,45 @@ void CInstanceDirectory::RemoveDestroyed() {
   instances_.erase(std::remove(instances_.begin(), instances_.end(), nullptr), instances_.end());
   // An instance that replaced a destroyed one under the same id is found again.
   for (CInstance* inst : instances_) byId_.try_emplace(inst->id, inst);
+  for (CInstance* inst : deactivated_) byId_.try_emplace(inst->id, inst);
+  RebuildObjectLists();
+}
+
+void CInstanceDirectory::UpdateActivation() {
+  size_t toActivate = 0, toDeactivate = 0;
+  for (CInstance* inst : instances_) toDeactivate += inst->Deactivated ? 1 : 0;
+  for (CInstance* inst : deactivated_) toActivate += inst->Deactivated ? 0 : 1;
+  if (toActivate == 0 && toDeactivate == 0) return;
+  if (toActivate > 0) {
+    size_t kept = 0;
+    for (CInstance* inst : deactivated_) {
+      if (inst->Deactivated)
+        deactivated_[kept++] = inst;
+      else
+        instances_.push_back(inst);
+    }
+    deactivated_.resize(kept);
+  }
+  if (toDeactivate > 0) {
+    size_t kept = 0;
+    for (CInstance* inst : instances_) {
+      if (inst->Deactivated)
+        deactivated_.push_back(inst);
+      else
+        instances_[kept++] = inst;
+    }
+    instances_.resize(kept);
+  }
   RebuildObjectLists();
 }
 
 void CInstanceDirectory::Clear() {
   for (CInstance* inst : instances_) delete inst;
+  for (CInstance* inst : deactivated_) delete inst;
   instances_.clear();
+  deactivated_.clear();
   byId_.clear();
+  objects_.clear();
   family_.clear();
 }
 

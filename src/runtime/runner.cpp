@@ -3,19 +3,57 @@
 #include <cstdio>
 
 #include "code/code_state.h"
+#include "gamedata/game_data.h"
+#include "runtime/event_system.h"
+#include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/runtime_variables.h"
 
 namespace vorlan {
 
 Runner::Runner()
     : code_(std::make_unique<CodeState>(*this)),
-      instances_(std::make_unique<CInstanceDirectory>(*this)) {}
+      instances_(std::make_unique<CInstanceDirectory>(*this)),
+      events_(std::make_unique<CEventSystem>(*this)),
+      loop_(std::make_unique<CGameLoop>(*this)) {
+  InstallRuntimeVariables(code_->Builtins);
+}
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.
-Runner::~Runner() { instances_.reset(); }
+Runner::~Runner() {
+  loop_.reset();
+  instances_.reset();
+  events_.reset();
+}
+
+void Runner::SetGame(GameData* game) {
+  game_ = game;
+  auto parentOf = [this](int32_t o) {
+    const CObject* obj = game_ != nullptr ? game_->Objects.Get(o) : nullptr;
+    return obj != nullptr ? obj->ParentIndex : -1;
+  };
+  instances_->SetParentLookup(parentOf);
+  if (game_ != nullptr) instances_->SetLastInstanceId(game_->LastInstanceId);
+}
+
+std::unique_ptr<CInstanceDirectory> Runner::NewInstanceDirectory() {
+  auto directory = std::make_unique<CInstanceDirectory>(*this);
+  directory->SetParentLookup([this](int32_t o) {
+    const CObject* obj = game_ != nullptr ? game_->Objects.Get(o) : nullptr;
+    return obj != nullptr ? obj->ParentIndex : -1;
+  });
+  return directory;
+}
+
+std::unique_ptr<CInstanceDirectory> Runner::SwapInstances(std::unique_ptr<CInstanceDirectory> directory) {
+  directory->SetLastInstanceId(instances_->LastInstanceId());
+  std::swap(directory, instances_);
+  return directory;
+}
 
 void Runner::ShowRuntimeError(const std::string& message, bool fatal) {
+  if (fatal) loop_->SetRoomRequest(room_request::kAbort);
   if (errorSink_) {
     errorSink_(message, fatal);
     return;

@@ -5,10 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "runtime/runtime_hooks.h"
+
 namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CEventSystem;
+class CGameLoop;
+struct GameData;
 
 class Runner {
  public:
@@ -18,9 +23,28 @@ class Runner {
   Runner& operator=(const Runner&) = delete;
 
   CodeState& Code() { return *code_; }
+  // The running room's instances.
   CInstanceDirectory& Instances() { return *instances_; }
+  // Event lists, the event context, performing events and running actions.
+  CEventSystem& Events() { return *events_; }
+  // Rooms, the step and the main loop.
+  CGameLoop& Loop() { return *loop_; }
+  // What other subsystems plug into the step and the loop.
+  RuntimeHooks& Hooks() { return hooks_; }
 
-  // The one way a runtime error reaches the player.
+  // The game being played; null until one is set (the resource tables,
+  // settings and room order live there). Not owned.
+  GameData* Game() const { return game_; }
+  void SetGame(GameData* game);
+
+  // A fresh, empty instance directory that knows the game's parent chains.
+  std::unique_ptr<CInstanceDirectory> NewInstanceDirectory();
+  // Makes `directory` the running room's instances and returns the one
+  // that was current (the id counter carries over).
+  std::unique_ptr<CInstanceDirectory> SwapInstances(std::unique_ptr<CInstanceDirectory> directory);
+
+  // The one way a runtime error reaches the player. A fatal error ends the
+  // game (room request -400).
   void ShowRuntimeError(const std::string& message, bool fatal);
   // Where ShowRuntimeError delivers; by default standard error.
   using RuntimeErrorSink = std::function<void(const std::string& message, bool fatal)>;
@@ -29,6 +53,10 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CEventSystem> events_;
+  std::unique_ptr<CGameLoop> loop_;
+  RuntimeHooks hooks_;
+  GameData* game_ = nullptr;
   RuntimeErrorSink errorSink_;
 };
 

@@ -1,0 +1,204 @@
+#include "runtime/game_setup.h"
+
+#include <memory>
+
+#include "code/code.h"
+#include "code/code_state.h"
+#include "code/module_bindings.h"
+#include "gamedata/game_data.h"
+#include "resources/action_compile.h"
+#include "runtime/event_system.h"
+#include "runtime/instance.h"
+#include "runtime/runner.h"
+
+namespace vorlan {
+
+namespace {
+
+// Constants the runtime's own functions take. The language defines the
+// full table of built-in constants; these are added only where it has not.
+struct NamedValue {
+  const char* name;
+  double value;
+};
+const NamedValue kRuntimeConstants[] = {
+    {"self", -1},        {"other", -2},           {"all", -3},           {"noone", -4},
+    {"global", -5},      {"local", -7},           {"true", 1},           {"false", 0},
+    {"ev_create", 0},    {"ev_destroy", 1},       {"ev_step", 3},        {"ev_alarm", 2},
+    {"ev_keyboard", 5},  {"ev_mouse", 6},         {"ev_collision", 4},   {"ev_other", 7},
+    {"ev_draw", 8},      {"ev_keypress", 9},      {"ev_keyrelease", 10}, {"ev_trigger", 11},
+    {"ev_outside", 0},   {"ev_boundary", 1},      {"ev_game_start", 2},  {"ev_game_end", 3},
+    {"ev_room_start", 4}, {"ev_room_end", 5},     {"ev_no_more_lives", 6}, {"ev_animation_end", 7},
+    {"ev_end_of_path", 8}, {"ev_no_more_health", 9}, {"ev_user0", 10},   {"ev_user1", 11},
+    {"ev_user2", 12},    {"ev_user3", 13},        {"ev_user4", 14},      {"ev_user5", 15},
+    {"ev_user6", 16},    {"ev_user7", 17},        {"ev_user8", 18},      {"ev_user9", 19},
+    {"ev_user10", 20},   {"ev_user11", 21},       {"ev_user12", 22},     {"ev_user13", 23},
+    {"ev_user14", 24},   {"ev_user15", 25},       {"ev_close_button", 30}, {"ev_step_normal", 0},
+    {"ev_step_begin", 1}, {"ev_step_end", 2},
+};
+
+template <typename Table>
+bool FindIn(const Table& table, std::string_view name, double& value) {
+  int32_t index = table.Find(std::string(name));
+  if (index < 0) return false;
+  value = index;
+  return true;
+}
+
+bool ValidConstantName(const std::string& name) {
+  if (name.empty()) return false;
+  auto letter = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(static_cast<unsigned char>(name[0]))) return false;
+  for (unsigned char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+void AttachGame(Runner& runner, GameData& game) {
+  runner.SetGame(&game);
+  CodeState& code = runner.Code();
+  if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
+  code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;
+  for (const NamedValue& c : kRuntimeConstants) {
+    RValue existing;
+    if (!code.Constants.Find(c.name, existing)) code.Constants.AddConstant(c.name, RValue(c.value));
+  }
+  GameData* g = &game;
+  CodeState* state = &code;
+  code.ResourceNames = [g, state](std::string_view name, double& value) {
+    if (FindIn(g->Objects, name, value) || FindIn(g->Sprites, name, value) || FindIn(g->Sounds, name, value) ||
+        FindIn(g->Backgrounds, name, value) || FindIn(g->Paths, name, value) || FindIn(g->Fonts, name, value) ||
+        FindIn(g->TimeLines, name, value))
+      return true;
+    int32_t script = state->Scripts.FindScript(name);
+    if (script >= 0) {
+      value = script;
+      return true;
+    }
+    if (FindIn(g->Rooms, name, value)) return true;
+    for (size_t t = 0; t < g->Triggers.size(); ++t)
+      if (g->Triggers[t] && !g->Triggers[t]->ConstantName.empty() && g->Triggers[t]->ConstantName == name) {
+        value = static_cast<double>(t);
+        return true;
+      }
+    return false;
+  };
+}
+
+bool DefineGameConstants(Runner& runner, const SetupMessage& message) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  CodeState& code = runner.Code();
+  for (const ConstantDefinition& c : game->Constants) {
+    const std::string name = Trimmed(c.Name);
+    if (!ValidConstantName(name)) {
+      if (message) message("Constant name " + name + "  is not valid.");
+      return false;
+    }
+    CCode value(code, c.ValueText, true);
+    if (!value.Compile()) {
+      if (message) message("Value for constant " + name + "  is not valid.");
+      code.ClearError();
+      return false;
+    }
+    CInstance scratch(runner, 0, 0);
+    RValue result;
+    code.EvaluateOrError(&scratch, &scratch, value, result);
+    code.ClearError();
+    code.Constants.AddConstant(name, result);
+  }
+  return true;
+}
+
+bool PrepareTriggers(Runner& runner) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  CodeState& code = runner.Code();
+  std::vector<RTriggerCondition> triggers(game->Triggers.size());
+  for (size_t t = 0; t < game->Triggers.size(); ++t) {
+    const TriggerRecord* record = game->Triggers[t].get();
+    if (record == nullptr) continue;
+    RTriggerCondition& trigger = triggers[t];
+    trigger.Name = record->Name;
+    trigger.Moment = record->Moment;
+    trigger.Condition = std::make_unique<CCode>(code, record->Condition, false);
+    if (!trigger.Condition->Compile()) {
+      runner.ShowRuntimeError(
+          "COMPILATION ERROR in condition of trigger " + record->Name + "\r" + code.LastErrorText(), true);
+      code.ClearError();
+      return false;
+    }
+  }
+  runner.Events().SetTriggers(std::move(triggers));
+  return true;
+}
+
+bool PrepareScripts(Runner& runner) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  CodeState& code = runner.Code();
+  code.Scripts.Clear();
+  // Every script is known before any is compiled, so scripts call each
+  // other in any order.
+  for (int32_t i = 0; i < game->Scripts.Count(); ++i) {
+    const ScriptRecord* record = game->Scripts.Get(i);
+    code.Scripts.Add(record != nullptr ? std::make_unique<CScript>(game->Scripts.Name(i), record->Source) : nullptr);
+  }
+  for (int32_t i = 0; i < code.Scripts.Count(); ++i) {
+    CScript* script = code.Scripts.ScriptAt(i);
+    if (script == nullptr) continue;
+    script->Code = std::make_unique<CCode>(code, script->Source, false);
+    if (!script->Code->Compile()) {
+      runner.ShowRuntimeError("COMPILATION ERROR in Script: " + script->Name + "\r" + code.LastErrorText(), true);
+      code.ClearError();
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+ActionErrorReporter FatalInContext(Runner& runner) {
+  return [&runner](const ActionContext& context, const std::string& error) {
+    REventContext& now = runner.Events().Context();
+    now.Kind = context.EventKind;
+    now.Object = context.Owner;
+    now.Number = context.Number;
+    now.Action = context.ActionIndex;
+    runner.ShowRuntimeError(error, true);
+    runner.Code().ClearError();
+  };
+}
+
+}  // namespace
+
+bool PrepareTimeLineActions(Runner& runner, const SetupMessage& message) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  ResolveActionFunctions(game->Objects, game->TimeLines, runner.Code(), message);
+  return CompileTimeLineActions(game->TimeLines, runner.Code(), FatalInContext(runner));
+}
+
+bool PrepareObjectActions(Runner& runner) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  return CompileObjectActions(game->Objects, runner.Code(), FatalInContext(runner));
+}
+
+bool PrepareGameCode(Runner& runner, GameData& game, const SetupMessage& message) {
+  AttachGame(runner, game);
+  return DefineGameConstants(runner, message) && PrepareTriggers(runner) && PrepareScripts(runner) &&
+         PrepareTimeLineActions(runner, message) && PrepareObjectActions(runner);
+}
+
+}  // namespace vorlan

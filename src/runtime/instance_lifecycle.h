@@ -1,0 +1,36 @@
+#pragma once
+// Creating, copying, changing and destroying instances in the running room.
+#include <cstdint>
+
+namespace vorlan {
+
+class CInstance;
+class Runner;
+
+// A new instance of the object at the position with the next id, its
+// fields at their creation values, in every list. Performs no event.
+CInstance& CreateInstance(Runner& runner, int32_t object, double x, double y);
+
+// CreateInstance and then the create event, at once. Null (after reporting
+// it) when the object does not exist.
+CInstance* InstanceCreate(Runner& runner, int32_t object, double x, double y);
+
+// The destroy event, then the instance is marked destroyed; it leaves the
+// lists after the phase of the step that destroyed it.
+void InstanceDestroy(Runner& runner, CInstance& inst);
+
+// Replaces the instance by one of another object that keeps its id, fields
+// and variables; with `perform`, the old one's destroy event runs first and
+// the new one's create event last. Null (after reporting it) when the
+// object does not exist.
+CInstance* InstanceChange(Runner& runner, CInstance& inst, int32_t object, bool perform);
+
+// A copy of the instance with a new id; with `perform`, the copy's create
+// event.
+CInstance& InstanceCopy(Runner& runner, CInstance& source, bool perform);
+
+// Whether an instance lies outside the region (left, top, width, height):
+// by its bounding box when it has a shape, else by its position.
+bool OutsideRegion(const CInstance& inst, double left, double top, double width, double height);
+
+}  // namespace vorlan

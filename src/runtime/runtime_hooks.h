@@ -1,0 +1,73 @@
+#pragma once
+// The places where other subsystems take part in the step and the main
+// loop: input, motion along paths, collisions, particles, drawing, the
+// window, the random generator and extension packages. An empty hook does
+// nothing (and a query hook answers as if its subsystem were absent), so
+// the loop runs headless with none of them.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vorlan {
+
+class CInstance;
+
+struct RuntimeHooks {
+  // Step phase 1: true while the step must do nothing (game information or
+  // a splash window shown, or the game frozen because its window lost the
+  // focus).
+  std::function<bool()> StepSuspended;
+  // Phase 2: the special keys (Esc, F1, F4, F5, F6, F9).
+  std::function<void()> SpecialKeys;
+  // Phase 3: clears the input when the game window is not active.
+  std::function<void()> ClearInputIfInactive;
+  // Phases 8, 9 and 10: keyboard (held, pressed, released), joystick and
+  // mouse events.
+  std::function<void()> KeyboardEvents;
+  std::function<void()> JoystickEvents;
+  std::function<void()> MouseEvents;
+  // Phase 12, per instance, between friction/gravity and the move by
+  // hspeed/vspeed: one step along the instance's path; true when the end
+  // of the path was reached (the step then performs the end-of-path event).
+  std::function<bool(CInstance&)> PathStep;
+  // Phase 14: collision events and solid handling.
+  std::function<void()> Collisions;
+  // Phase 16: particle systems advance.
+  std::function<void()> ParticlesStep;
+  // Phase 18 and the room start: draws the room (views, depth order, draw
+  // events, caption).
+  std::function<void()> DrawRoom;
+  // Room start, after drawing: runs the transition chosen by
+  // transition_kind and begins the next frame.
+  std::function<void()> RoomTransition;
+  // Room end, before anything else: lets the transitions capture the
+  // outgoing image.
+  std::function<void()> CaptureTransition;
+  // Main loop: ends the frame, presents it and begins the next.
+  std::function<void()> PresentFrame;
+  // Phase 21: clears the pressed and released keys and buttons and the
+  // wheel flags.
+  std::function<void()> EndStepInput;
+  // Phase 21 in debug mode.
+  std::function<void()> RefreshDebug;
+  // Handles pending window messages (keys, mouse, activation, close).
+  std::function<void()> ProcessMessages;
+  // Clears all input (io_clear).
+  std::function<void()> ClearInput;
+  // Room start: fits the game region to the room or its views; at game
+  // start also shows the game window.
+  std::function<void(bool gameStart)> ResizeForRoom;
+  // Room start: removes the simple effects.
+  std::function<void()> RemoveEffects;
+  // Game start: seeds the random generator.
+  std::function<void(uint32_t seed)> SeedRandom;
+  // Game start: library initialization code and extension packages; false
+  // when the game must not start.
+  std::function<bool()> StartExtensions;
+  // Game end: finalises the extension packages.
+  std::function<void()> EndExtensions;
+  // Load request: loads the game from the remembered file.
+  std::function<void()> LoadGame;
+};
+
+}  // namespace vorlan
