@@ -123,10 +123,7 @@ void CEventSystem::PerformEventAll(int32_t kind, int32_t number) {
 }
 
 void CEventSystem::DispatchEvent(int32_t kind, int32_t number) {
-  const std::vector<int32_t>& objects = ObjectsWith(kind, number);
-  // By index: an event may change the objects' events and rebuild the lists.
-  for (size_t k = 0; k < objects.size(); ++k) {
-    const int32_t o = objects[k];
+  ForEachListed(kind, number, [&](int32_t o) {
     // The instances as they are when this object's turn begins: new ones
     // wait for the next dispatch, and those destroyed or deactivated
     // meanwhile are skipped.
@@ -136,7 +133,7 @@ void CEventSystem::DispatchEvent(int32_t kind, int32_t number) {
     list.assign(current.begin(), current.end());
     for (CInstance* inst : list)
       if (inst->Active()) PerformObjectEvent(inst, inst, inst->object_index, kind, number);
-  }
+  });
 }
 
 void CEventSystem::PerformMoment(CInstance& inst, int32_t timeLine, int32_t time, const CEvent& moment) {
@@ -155,11 +152,10 @@ void CEventSystem::TestTriggers(int32_t moment) {
   CodeState& code = runner_.Code();
   for (size_t t = 0; t < triggers_.size(); ++t) {
     if (triggers_[t].Moment != moment || triggers_[t].Condition == nullptr) continue;
-    const std::vector<int32_t>& objects = ObjectsWith(event_kind::kTrigger, static_cast<int32_t>(t));
-    for (size_t k = 0; k < objects.size(); ++k) {
+    ForEachListed(event_kind::kTrigger, static_cast<int32_t>(t), [&](int32_t o) {
       CodeState::InstanceBuffer buffer(code);
       std::vector<CInstance*>& list = buffer.List();
-      const auto& current = runner_.Instances().ObjectInstances(objects[k]);
+      const auto& current = runner_.Instances().ObjectInstances(o);
       list.assign(current.begin(), current.end());
       for (CInstance* inst : list) {
         if (!inst->Active()) continue;
@@ -172,7 +168,7 @@ void CEventSystem::TestTriggers(int32_t moment) {
         if (result.IsReal() && result.Real() >= 0.5)
           PerformEvent(inst, inst, event_kind::kTrigger, static_cast<int32_t>(t));
       }
-    }
+    });
   }
 }
 

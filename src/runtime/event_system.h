@@ -2,6 +2,7 @@
 // Events: which objects have which event (with inheritance), the context of
 // the event being performed, performing events for instances and
 // dispatching the events of the step.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,21 @@ class CEventSystem {
   // Object pairs (a, b), a <= b, in ascending order, where a has a
   // collision event with b or b with a (inheritance on both sides).
   const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() const { return collisionPairs_; }
+  // Calls visit(object) for each object listed for (kind, number), in
+  // ascending order. The list is looked up afresh after every object: an
+  // event that changes the objects' events rebuilds it, and the walk goes
+  // on with the objects after the last one visited.
+  template <typename Visit>
+  void ForEachListed(int32_t kind, int32_t number, Visit visit) {
+    int32_t last = -1;
+    for (;;) {
+      const std::vector<int32_t>& objects = ObjectsWith(kind, number);
+      auto it = std::upper_bound(objects.begin(), objects.end(), last);
+      if (it == objects.end()) return;
+      last = *it;
+      visit(last);
+    }
+  }
 
   // The event as object `object` defines it or inherits it, for self with
   // other; nothing while a room request is pending or without self.

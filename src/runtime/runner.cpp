@@ -1,5 +1,6 @@
 #include "runtime/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "code/code_state.h"
@@ -34,7 +35,14 @@ void Runner::SetGame(GameData* game) {
     return obj != nullptr ? obj->ParentIndex : -1;
   };
   instances_->SetParentLookup(parentOf);
-  if (game_ != nullptr) instances_->SetLastInstanceId(game_->LastInstanceId);
+  if (game_ == nullptr) return;
+  // New ids follow the game's last id, and also every id its rooms place,
+  // so that a last id the data understates cannot hand out an id twice.
+  int32_t last = game_->LastInstanceId;
+  for (int32_t r = 0; r < game_->Rooms.Count(); ++r)
+    if (const CRoom* room = game_->Rooms.Get(r))
+      for (const RRoomInstance& placed : room->Instances) last = std::max(last, placed.Id);
+  instances_->SetLastInstanceId(last);
 }
 
 std::unique_ptr<CInstanceDirectory> Runner::NewInstanceDirectory() {

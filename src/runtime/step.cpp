@@ -144,16 +144,15 @@ void CGameLoop::Alarms() {
   Runner& r = runner_;
   CEventSystem& events = r.Events();
   for (int32_t i = 0; i < kAlarmCount; ++i) {
-    const std::vector<int32_t>& objects = events.ObjectsWith(event_kind::kAlarm, i);
-    for (size_t k = 0; k < objects.size(); ++k) {
-      Snapshot snapshot(r, r.Instances().ObjectInstances(objects[k]));
+    events.ForEachListed(event_kind::kAlarm, i, [&](int32_t o) {
+      Snapshot snapshot(r, r.Instances().ObjectInstances(o));
       for (CInstance* inst : snapshot.List()) {
         if (!inst->Active()) continue;
         int32_t& alarm = inst->alarm[static_cast<size_t>(i)];
         if (alarm >= 0) --alarm;
         if (alarm == 0) events.PerformEvent(inst, inst, event_kind::kAlarm, i);
       }
-    }
+    });
   }
 }
 
@@ -175,16 +174,15 @@ void CGameLoop::OtherEvents() {
   Runner& r = runner_;
   CEventSystem& events = r.Events();
   auto visit = [&](int32_t number, auto condition) {
-    const std::vector<int32_t>& objects = events.ObjectsWith(event_kind::kOther, number);
-    for (size_t k = 0; k < objects.size(); ++k) {
-      Snapshot snapshot(r, r.Instances().ObjectInstances(objects[k]));
+    events.ForEachListed(event_kind::kOther, number, [&](int32_t o) {
+      Snapshot snapshot(r, r.Instances().ObjectInstances(o));
       for (CInstance* inst : snapshot.List()) {
         // The room is looked up for each instance: events may change it.
         const CRoom* room = CurrentRoom();
         if (inst->Active() && room != nullptr && condition(*inst, *room))
           events.PerformEvent(inst, inst, event_kind::kOther, number);
       }
-    }
+    });
   };
   visit(other_event::kOutsideRoom, [](const CInstance& i, const CRoom& room) {
     const double w = room.Width, h = room.Height;

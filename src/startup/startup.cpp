@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "platform/process.h"
+#include "runtime/game_loop.h"
+#include "runtime/game_setup.h"
+#include "runtime/runner.h"
 
 namespace vorlan {
 
@@ -55,7 +58,10 @@ Startup::Startup(PlayerOptions options, std::string game_file)
       dialogs_(options_.Headless),
       load_window_(MakeLoadWindow(options_.Headless)) {}
 
-Startup::~Startup() = default;
+Startup::~Startup() {
+  // The game's code refers to the game data: the runner goes first.
+  runner_.reset();
+}
 
 void Startup::ShowMessage(const std::string& text) const { dialogs_.ShowMessage(title_, text); }
 
@@ -75,9 +81,11 @@ bool Startup::RunGame() {
   }
   try {
     if (!PrepareGame()) return false;
-    // The main loop takes over here once it exists; until then a loaded
-    // and prepared game ends at once.
-    return true;
+    CGameLoop& loop = runner_->Loop();
+    loop.SetStepLimit(options_.Steps);
+    loop.SetFast(options_.Fast);
+    loop.SetSeed(options_.Seed);
+    return loop.Play();
   } catch (const std::exception&) {
     load_window_->Hide();
     ShowMessage(kUnexpected);
@@ -131,6 +139,9 @@ bool Startup::PrepareGame() {
   // Until the error window exists, export problems are shown as messages.
   included_->SetErrorSink(
       [](void* self, const std::string& message) { static_cast<Startup*>(self)->ShowMessage(message); }, this);
+  runner_ = std::make_unique<Runner>();
+  AttachGame(*runner_, *game_);
+  const SetupMessage message = [this](const std::string& text) { ShowMessage(text); };
   // Each step names the subsystem work it stands for; a step with no work
   // attached yet succeeds and does nothing.
   struct Step {
@@ -145,11 +156,14 @@ bool Startup::PrepareGame() {
          return true;
        }},
       {55, "Preparing extension pacakges", "Failed to prepare extension packages.", nullptr},
-      {60, "Preparing constants", "Failed to define the constants.", nullptr},
-      {61, "Preparing triggers", "Failed to prepare triggers.", nullptr},
-      {62, "Compiling scripts", "Failed to compile the scripts.", nullptr},
-      {70, "Compiling time line actions", "Failed to compile the actions in the time lines.", nullptr},
-      {72, "Compiling object actions", "Failed to compile the actions in the objects.", nullptr},
+      {60, "Preparing constants", "Failed to define the constants.",
+       [this, &message] { return DefineGameConstants(*runner_, message); }},
+      {61, "Preparing triggers", "Failed to prepare triggers.", [this] { return PrepareTriggers(*runner_); }},
+      {62, "Compiling scripts", "Failed to compile the scripts.", [this] { return PrepareScripts(*runner_); }},
+      {70, "Compiling time line actions", "Failed to compile the actions in the time lines.",
+       [this, &message] { return PrepareTimeLineActions(*runner_, message); }},
+      {72, "Compiling object actions", "Failed to compile the actions in the objects.",
+       [this] { return PrepareObjectActions(*runner_); }},
       {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
       {90, "Preparing graphics", nullptr, nullptr},
   };

@@ -16,6 +16,8 @@
 
 namespace vorlan {
 
+class Runner;
+
 // The first position where game data may start, and the step between the
 // positions that are tried after it.
 constexpr size_t kFirstProbe = 697344;
@@ -36,6 +38,8 @@ class Startup {
   void ShutdownGame();
 
   const GameData& Game() const { return *game_; }
+  // The running game, once PrepareGame has made it.
+  Runner* GameRunner() const { return runner_.get(); }
   const CTempFolder& TempFolder() const { return temp_folder_; }
   const std::string& Title() const { return title_; }
 
@@ -52,6 +56,7 @@ class Startup {
   std::unique_ptr<GameData> game_;
   CTempFolder temp_folder_;
   std::unique_ptr<CIncludedFiles> included_;
+  std::unique_ptr<Runner> runner_;
 };
 
 // The application title: the file's name without folder and extension.

@@ -41,7 +41,7 @@ TEST_P(StartFailures, ShowTheirMessage) {
   std::string dir = MakeTestFolder(std::string("start_") + c.name);
   std::string path = dir + "/game.bin";
   WriteFile(path, c.file());
-  ProcessResult r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", path});
+  ProcessResult r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", "--fast", "--steps", "1", path});
   EXPECT_EQ(r.ExitStatus, c.status) << r.Stderr;
   EXPECT_EQ(r.Stderr, c.stderr);
 }
