@@ -3,13 +3,15 @@
 #include <cstdio>
 
 #include "code/code_state.h"
+#include "library/data_structures.h"
 #include "runtime/instance.h"
 
 namespace vorlan {
 
 Runner::Runner()
     : code_(std::make_unique<CodeState>(*this)),
-      instances_(std::make_unique<CInstanceDirectory>(*this)) {}
+      instances_(std::make_unique<CInstanceDirectory>(*this)),
+      dataStructures_(std::make_unique<CDataStructures>()) {}
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.

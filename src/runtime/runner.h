@@ -9,6 +9,7 @@ namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CDataStructures;
 
 class Runner {
  public:
@@ -19,6 +20,7 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  CDataStructures& DataStructures() { return *dataStructures_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -29,6 +31,7 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CDataStructures> dataStructures_;
   RuntimeErrorSink errorSink_;
 };
 
