@@ -14,6 +14,8 @@ bool CDS_Grid::Resize(int32_t width, int32_t height) {
   if (width == Width && height == Height) return true;
   std::vector<RValue> cells(static_cast<size_t>(width) * height);
   int32_t keepW = std::min(width, Width), keepH = std::min(height, Height);
+  // A grid may be very wide with no rows at all; walk only columns with cells.
+  if (keepH == 0) keepW = 0;
   for (int32_t x = 0; x < keepW; ++x)
     for (int32_t y = 0; y < keepH; ++y)
       cells[static_cast<size_t>(x) * height + y] = std::move(Cell(x, y));

@@ -207,6 +207,11 @@ TEST(DsGrid, ResizeKeepsWhatFitsAndRefusesHugeSizes) {
   EXPECT_TRUE(g.Cells.empty());
   EXPECT_EQ(g.RegionStats(0, 0, 5, 5).Count, 0);
   g.ApplyDisk(GridOp::kSet, 0, 0, 5, 1.0);  // an empty grid has no cells to touch
+  // Wide but without rows: nothing to keep, and nothing to walk through.
+  ASSERT_TRUE(g.Resize(2000000000, 0));
+  ASSERT_TRUE(g.Resize(2000000001, 0));
+  EXPECT_EQ(g.Width, 2000000001);
+  EXPECT_EQ(g.RegionStats(0, 0, g.Width, g.Height).Count, 0);
 }
 
 TEST(DsGrid, ShuffleWithAFixedSeedGivesAKnownArrangement) {
