@@ -196,6 +196,36 @@ TEST(PathEdit, ShapeOperationsAboutTheCentre) {
   }
 }
 
+TEST(PathDraw, LineStripsSampleEveryFourPixels) {
+  const struct {
+    const char* name;
+    double length;
+    std::vector<size_t> strips;  // vertices in each strip
+  } cases[] = {
+      {"length 8: two samples", 8, {3}},
+      {"length 10: 2.5 rounds to 2", 10, {3}},
+      {"length 6: 1.5 rounds to 2", 6, {3}},
+      {"length 2: 0.5 rounds to 0, nothing drawn", 2, {}},
+      {"a new strip after every 500th vertex", 4000, {501, 501}},
+      {"the last strip is shorter", 4404, {501, 501, 102}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath p = MakePath(0, false, 4, {{0, 0, 100}, {c.length, 0, 100}});
+    auto strips = p.LineStrips(0, 0, true);
+    std::vector<size_t> sizes;
+    for (const auto& s : strips) sizes.push_back(s.size());
+    EXPECT_EQ(sizes, c.strips);
+    for (size_t i = 1; i < strips.size(); ++i) EXPECT_EQ(strips[i].front(), strips[i - 1].back());
+  }
+  CPath p = MakePath(0, false, 4, {{5, 7, 100}, {13, 7, 60}});
+  auto moved = p.LineStrips(100, 200, false);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0], (std::vector<TPathPoint>{{100, 200, 100}, {104, 200, 80}, {108, 200, 60}}));
+  auto placed = p.LineStrips(100, 200, true);
+  EXPECT_EQ(placed[0].front(), (TPathPoint{105, 207, 100}));
+}
+
 TEST(PathRecord, RoundTripAndBrokenRecords) {
   CPath want = MakePath(1, false, 11, {{1.5, -2.25, 100}, {std::numeric_limits<double>::infinity(), 0, -0.0}});
   CStream s;
