@@ -67,20 +67,15 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
 // are saved and restored.
 void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
   saved.inUse_ = argumentsInUse_;
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
-  // Moved-from slots are real 0.
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
+  RelocateValues(saved.Values(), arguments_, argumentsInUse_);
+  // The slots are all real 0 now, so the arguments can be laid over them.
+  RelocateValues(arguments_, args, argc);
   argumentsInUse_ = argc;
 }
 
 void CodeState::RestoreArguments(SavedArguments& saved) {
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < saved.inUse_; ++k) {
-    arguments_[k] = std::move(values[k]);
-    values[k].~RValue();
-  }
-  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  for (int32_t k = 0; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  RelocateValues(arguments_, saved.Values(), saved.inUse_);
   argumentsInUse_ = saved.inUse_;
 }
 
