@@ -3,8 +3,10 @@
 // stores, the tables of built-in functions and variables, constants,
 // scripts, the argument slots of the running script and the error state.
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,13 +92,21 @@ class CodeState {
     arguments_[k] = value;
     if (k >= argumentsInUse_) argumentsInUse_ = k + 1;
   }
-  // Saves the slots, fills them with args and zeros; RestoreArguments puts
-  // the saved ones back.
-  struct SavedArguments {
-    RValue values[kMaxArguments];
-    int32_t inUse = 0;
+  // Saves the slots and fills them with args (moved out) and zeros;
+  // RestoreArguments puts the saved ones back.
+  class SavedArguments {
+   public:
+    SavedArguments() = default;
+    SavedArguments(const SavedArguments&) = delete;
+    SavedArguments& operator=(const SavedArguments&) = delete;
+    RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
+
+   private:
+    friend class CodeState;
+    alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
+    int32_t inUse_ = 0;
   };
-  void EnterArguments(SavedArguments& saved, const RValue* args, int32_t argc);
+  void EnterArguments(SavedArguments& saved, RValue* args, int32_t argc);
   void RestoreArguments(SavedArguments& saved);
 
   // Error state: only the first error after ClearError is recorded.
@@ -115,8 +125,9 @@ class CodeState {
   void EvaluateOrError(CInstance* self, CInstance* other, CCode& code, RValue& result);
   // A script call as code makes it; false when the script failed (result is
   // then "ERROR" and the last error text names the script) or is missing.
-  bool CallScript(int32_t index, CInstance& self, CInstance& other, const RValue* args,
-                  int32_t argc, RValue& result);
+  // The arguments are moved out of args.
+  bool CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args, int32_t argc,
+                  RValue& result);
 
   // Variable stores reached from instances and owner codes.
   bool GetInstanceVariable(CInstance& instance, int32_t id, int32_t index, RValue& value);
@@ -143,6 +154,8 @@ class CodeState {
   };
 
  private:
+  bool Run(CInstance* self, CInstance* other, CCode& code, RValue& result);
+
   Runner& runner_;
   RValue arguments_[kMaxArguments];
   int32_t argumentsInUse_ = 0;
@@ -150,6 +163,9 @@ class CodeState {
   std::string lastError_;
   std::vector<std::string> errorHeadings_;
   int32_t depth_ = 0;
+  // Lowest stack address nesting may reach, for the thread that runs code.
+  uintptr_t stackFloor_ = 0;
+  unsigned long stackThread_ = 0;
   std::vector<std::unique_ptr<std::vector<CInstance*>>> instanceBuffers_;
   size_t instanceBuffersUsed_ = 0;
 

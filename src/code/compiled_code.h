@@ -40,7 +40,11 @@ struct ExecFrame {
   const CompiledCode& Program;
   std::unique_ptr<LocalStore> Locals;
 
-  LocalStore& EnsureLocals();
+  LocalStore& EnsureLocals() {
+    if (!Locals) MakeLocals();
+    return *Locals;
+  }
+  void MakeLocals();
   // Reports a runtime error at a position of the running code; false.
   bool Fail(int32_t position, const char* message);
   bool Fail(int32_t position, const std::string& message);
@@ -60,6 +64,14 @@ struct ExprNode {
   virtual ~ExprNode() = default;
   // Evaluates into out; false after reporting an error.
   virtual bool Eval(ExecFrame& f, RValue& out) = 0;
+  // Evaluates as a condition: 1 true, 0 false, -1 error reported, 2 the
+  // value is a string.
+  virtual int Cond(ExecFrame& f) {
+    RValue v;
+    if (!Eval(f, v)) return -1;
+    if (!v.IsReal()) return 2;
+    return v.RealUnchecked() >= 0.5 ? 1 : 0;
+  }
   // Side-effect-free reads that cannot change any variable store.
   virtual bool IsPure() const { return false; }
   const int32_t Position;

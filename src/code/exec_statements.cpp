@@ -12,13 +12,7 @@ namespace vorlan {
 
 namespace {
 
-// Evaluates a condition: 1 true, 0 false, -1 error reported, 2 a string.
-int Condition(ExecFrame& f, ExprNode& e) {
-  RValue v;
-  if (!e.Eval(f, v)) return -1;
-  if (!v.IsReal()) return 2;
-  return v.RealUnchecked() >= 0.5 ? 1 : 0;
-}
+inline int Condition(ExecFrame& f, ExprNode& e) { return e.Cond(f); }
 
 class Block final : public StmtNode {
  public:

@@ -1,8 +1,7 @@
 #pragma once
-// The data structures of one running game: a table of each kind, the
-// comparison precision they share and the random draws of their shuffles.
+// The data structures of one running game: a table of each kind and the
+// comparison precision they share.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,10 +45,6 @@ class CDS_Table {
 
 class CDataStructures {
  public:
-  CDataStructures();
-  CDataStructures(const CDataStructures&) = delete;
-  CDataStructures& operator=(const CDataStructures&) = delete;
-
   CDS_Table<CDS_Stack> Stacks;
   CDS_Table<CDS_Queue> Queues;
   CDS_Table<CDS_List> Lists;
@@ -59,21 +54,6 @@ class CDataStructures {
 
   // Tolerance of real comparisons; always >= 0.
   double Precision = 1e-8;
-
-  // The game's random generator: each call advances it and returns its new
-  // 32-bit state. Shuffles draw from it; until the runner plugs its
-  // generator in, a private one with the same rule stands in.
-  using NextRandomFn = std::function<uint32_t()>;
-  void SetRandomSource(NextRandomFn next) { nextRandom_ = std::move(next); }
-  // A whole number from 0 to n - 1 for n >= 1: the upper half of n × draw.
-  int32_t RandomBelow(int32_t n);
-  RandomBelowFn RandomBelowFunction() {
-    return [this](int32_t n) { return RandomBelow(n); };
-  }
-
- private:
-  NextRandomFn nextRandom_;
-  uint32_t fallbackSeed_ = 0;
 };
 
 }  // namespace vorlan

@@ -20,6 +20,11 @@ CDataStructures& DS(CInstance& self) { return self.runner().DataStructures(); }
 double Precision(CInstance& self) { return DS(self).Precision; }
 int32_t Int(const RValue& v) { return RoundToInt(v.Real()); }
 void Fail(CInstance& self, const char* message) { self.runner().ShowRuntimeError(message, false); }
+// Shuffles draw from the game's one generator.
+RandomBelowFn GameRandom(CInstance& self) {
+  CRandomGenerator& random = self.runner().Random();
+  return [&random](int32_t n) { return random.RandomBelow(n); };
+}
 
 template <class T>
 CDS_Table<T>& TableOf(CDataStructures& ds);
@@ -161,7 +166,7 @@ void ListSort(DS_ARGS) {
   if (auto* l = Find<CDS_List>(self, args[0])) l->Sort(args[1].Real() >= 0.5, Precision(self));
 }
 void ListShuffle(DS_ARGS) {
-  if (auto* l = Find<CDS_List>(self, args[0])) l->Shuffle(DS(self).RandomBelowFunction());
+  if (auto* l = Find<CDS_List>(self, args[0])) l->Shuffle(GameRandom(self));
 }
 
 // Map.
@@ -324,7 +329,7 @@ void GridValueDisk(DS_ARGS) {
   }
 }
 void GridShuffle(DS_ARGS) {
-  if (auto* g = Find<CDS_Grid>(self, args[0])) g->Shuffle(DS(self).RandomBelowFunction());
+  if (auto* g = Find<CDS_Grid>(self, args[0])) g->Shuffle(GameRandom(self));
 }
 
 #undef DS_ARGS
@@ -336,9 +341,7 @@ using Ma = CDS_Map;
 using Pr = CDS_Priority;
 using Gr = CDS_Grid;
 
-}  // namespace
-
-const FunctionTableEntry kDataStructureFunctions[] = {
+const FunctionTableEntry kFunctions[] = {
     {"ds_set_precision", SetPrecision, 1},
     {"ds_stack_create", Create<St>, 0},
     {"ds_stack_destroy", Destroy<St>, 1},
@@ -451,11 +454,11 @@ const FunctionTableEntry kDataStructureFunctions[] = {
     {"ds_grid_read", Read<Gr>, 2},
 };
 
-const size_t kDataStructureFunctionCount =
-    sizeof(kDataStructureFunctions) / sizeof(kDataStructureFunctions[0]);
+}  // namespace
 
-void RegisterDataStructureFunctions(FunctionRegistry& registry) {
-  registry.RegisterTable(kDataStructureFunctions, kDataStructureFunctionCount);
+const FunctionTableEntry* DataStructureFunctionTable(size_t& count) {
+  count = sizeof(kFunctions) / sizeof(kFunctions[0]);
+  return kFunctions;
 }
 
 }  // namespace vorlan

@@ -6,11 +6,8 @@
 
 namespace vorlan {
 
-// In the registry's fixed order.
-extern const FunctionTableEntry kDataStructureFunctions[];
-extern const size_t kDataStructureFunctionCount;
-
-void RegisterDataStructureFunctions(FunctionRegistry& registry);
+// The module's implementations, bound to the registry by name.
+const FunctionTableEntry* DataStructureFunctionTable(size_t& count);
 
 // Messages of the data-structure functions.
 inline constexpr const char* kNoSuchDataStructure = "Data structure with index does not exist.";

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "code/random_generator.h"
+
 namespace vorlan {
 
 class CodeState;
@@ -20,6 +22,8 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // The one random generator of the game; every random draw uses it.
+  CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
 
   // The one way a runtime error reaches the player.
@@ -33,6 +37,7 @@ class Runner {
   std::unique_ptr<CInstanceDirectory> instances_;
   std::unique_ptr<CDataStructures> dataStructures_;
   RuntimeErrorSink errorSink_;
+  CRandomGenerator random_;
 };
 
 }  // namespace vorlan

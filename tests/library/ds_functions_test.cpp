@@ -17,8 +17,6 @@ using testing::Outcome;
 
 class DsFunctionsTest : public CodeFixture {
  protected:
-  DsFunctionsTest() { RegisterDataStructureFunctions(state().Functions); }
-
   // The value the program returns, as text; fails the test when the program
   // does not compile or run.
   std::string Result(const std::string& source) {
@@ -177,8 +175,7 @@ TEST_F(DsFunctionsTest, StructuresThroughTheLanguage) {
 }
 
 TEST_F(DsFunctionsTest, ShufflesDrawFromTheRunnersGenerator) {
-  uint32_t seed = 12345;
-  runner_.DataStructures().SetRandomSource([&seed] { return seed = seed * 134775813u + 1u; });
+  runner_.Random().SetRandomSeed(12345);
   EXPECT_EQ(Result("l = ds_list_create(); for (i = 0; i < 10; i += 1) ds_list_add(l, i);"
                    "ds_list_shuffle(l); r = 0;"
                    "for (i = 0; i < 10; i += 1) r = r * 10 + ds_list_find_value(l, i); return r"),

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "library/data_structures.h"
+#include "code/random_generator.h"
 
 namespace vorlan {
 namespace {
@@ -215,13 +215,12 @@ TEST(DsGrid, ResizeKeepsWhatFitsAndRefusesHugeSizes) {
 }
 
 TEST(DsGrid, ShuffleWithAFixedSeedGivesAKnownArrangement) {
-  CDataStructures ds;
-  uint32_t seed = 777;
-  ds.SetRandomSource([&seed] { return seed = seed * 134775813u + 1u; });
+  CRandomGenerator random;
+  random.SetRandomSeed(777);
   CDS_Grid g = Make(3, 2);
   for (int32_t x = 0; x < 3; ++x)
     for (int32_t y = 0; y < 2; ++y) g.Apply(GridOp::kSet, x, y, x * 10.0 + y);
-  g.Shuffle(ds.RandomBelowFunction());
+  g.Shuffle([&random](int32_t n) { return random.RandomBelow(n); });
   std::string cells;
   for (const RValue& v : g.Cells) cells += std::to_string(static_cast<int>(v.Real())) + " ";
   EXPECT_EQ(cells, "0 10 21 1 20 11 ");

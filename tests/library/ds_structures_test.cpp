@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "code/random_generator.h"
 #include "library/data_structures.h"
 #include "library/ds_value.h"
 
@@ -116,34 +117,15 @@ TEST(DsList, ShuffleSwapsDrawnPairsEightTimesTheSize) {
   for (int32_t n : draws.bounds) EXPECT_EQ(n, 3);
 }
 
-// The game's generator rule, seeded by hand.
-CDataStructures::NextRandomFn Generator(uint32_t seed) {
-  return [seed]() mutable {
-    seed = seed * 134775813u + 1u;
-    return seed;
-  };
-}
-
 TEST(DsList, ShuffleWithAFixedSeedGivesAKnownOrder) {
-  CDataStructures ds;
-  ds.SetRandomSource(Generator(12345));
+  CRandomGenerator random;
+  random.SetRandomSeed(12345);
   CDS_List l;
   for (int i = 0; i < 10; ++i) l.Add(static_cast<double>(i));
-  l.Shuffle(ds.RandomBelowFunction());
+  l.Shuffle([&random](int32_t n) { return random.RandomBelow(n); });
   std::vector<RValue> expected;
   for (int v : {3, 2, 4, 6, 0, 5, 9, 7, 1, 8}) expected.push_back(static_cast<double>(v));
   EXPECT_EQ(Show(l.Items), Show(expected));
-}
-
-TEST(DsRandom, RandomBelowTakesTheUpperHalfOfTheProduct) {
-  CDataStructures ds;
-  std::vector<uint32_t> states = {0u, 0x80000000u, 0xFFFFFFFFu, 0x40000000u};
-  size_t k = 0;
-  ds.SetRandomSource([&] { return states[k++]; });
-  EXPECT_EQ(ds.RandomBelow(10), 0);
-  EXPECT_EQ(ds.RandomBelow(10), 5);
-  EXPECT_EQ(ds.RandomBelow(10), 9);
-  EXPECT_EQ(ds.RandomBelow(7), 1);
 }
 
 TEST(DsStack, PopAndTopOfEmptyGiveRealZero) {

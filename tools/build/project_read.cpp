@@ -2,10 +2,12 @@
 #include <cctype>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
 #include "build/project_layout.h"
+#include "build/project_resources.h"
 #include "build/settings_fields.h"
 #include "graphics/png_io.h"
 
@@ -45,8 +47,10 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
     for (const RawKind& kind : RawKinds())
       if (const Json* v = Member(manifest, kind.Key)) RawTable(*v, kind, game.*kind.Table);
+    ReadGraphicKinds(manifest, folder_, warnings_, game);
     if (const Json* v = Member(manifest, "last_instance_id")) game.LastInstanceId = AsInt32(*v, "last_instance_id");
     if (const Json* v = Member(manifest, "last_tile_id")) game.LastTileId = AsInt32(*v, "last_tile_id");
+    ReadTimeLinesObjectsRooms(folder_, manifest, game, warnings_);
     if (const Json* v = Member(manifest, "included_files")) IncludedFiles(*v, "included_files", game);
     if (const Json* v = Member(manifest, "game_information"); v && !v->is_null())
       game.GameInformation = BinaryFile(*v, "game_information");
@@ -260,13 +264,41 @@ class ProjectReader {
     const Json& list = ExpectArray(value, path);
     for (size_t i = 0; i < list.size(); ++i) {
       std::string at = ElementPath(path, i);
-      std::string shown;
-      fs::path file = File(list[i], at, shown);
-      std::vector<uint8_t> record = ReadBinaryFile(file, shown);
-      // The player refuses a record of another version; say so now.
-      if (record.size() < 4 || CStream(record).ReadInteger() != 800)
-        throw ProjectError(shown + ": not an included-file record (version 800 expected)");
-      game.IncludedFiles.push_back(std::move(record));
+      const Json& entry = list[i];
+      ExpectObject(entry, at);
+      ExpectKnownKeys(entry,
+                      {"name", "source_path", "source_size", "stored", "store_in_game", "data", "export",
+                       "export_folder", "overwrite", "free_after_export", "remove_at_end"},
+                      at);
+      CDataFile f;
+      f.FileName = GameString(Required(entry, "name", at), FieldPath(at, "name"));
+      auto text = [&](const char* key, std::string& out) {
+        if (const Json* v = Member(entry, key)) out = GameString(*v, FieldPath(at, key));
+      };
+      auto flag = [&](const char* key, bool& out) {
+        if (const Json* v = Member(entry, key)) out = AsBool(*v, FieldPath(at, key));
+      };
+      auto number = [&](const char* key, int32_t& out) {
+        if (const Json* v = Member(entry, key)) out = AsInt32(*v, FieldPath(at, key));
+      };
+      text("source_path", f.SourcePath);
+      number("source_size", f.SourceSize);
+      const Json* data = Member(entry, "data");
+      f.Stored = f.StoreInGame = data != nullptr;
+      flag("stored", f.Stored);
+      flag("store_in_game", f.StoreInGame);
+      if (f.HasData()) {
+        if (!data) ManifestError(FieldPath(at, "data"), "missing: a stored file needs its data");
+        f.Data = BinaryFile(*data, FieldPath(at, "data"));
+      } else if (data) {
+        ManifestError(FieldPath(at, "data"), "given, but the file is not stored in the game");
+      }
+      number("export", f.ExportKind);
+      text("export_folder", f.ExportFolder);
+      flag("overwrite", f.Overwrite);
+      flag("free_after_export", f.FreeAfterExport);
+      flag("remove_at_end", f.RemoveAtEnd);
+      game.IncludedFiles.push_back(std::move(f));
     }
   }
 
@@ -282,8 +314,8 @@ class ProjectReader {
         game.RoomOrder.push_back(index);
       } else if (list[i].is_number_integer()) {
         int32_t index = AsInt32(list[i], at);
-        if (!game.Rooms.Exists(index))
-          warnings_.push_back("game.json: " + at + ": no room has index " + std::to_string(index));
+        // The player refuses a room order that names a missing room.
+        if (!game.Rooms.Exists(index)) ManifestError(at, "no room has index " + std::to_string(index));
         game.RoomOrder.push_back(index);
       } else {
         ManifestError(at, "expected a room name in quotes");
