@@ -1,6 +1,7 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "graphics/graphics_functions.h"
 
 namespace vorlan {
 
@@ -13,7 +14,7 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
-    {nullptr},
+    {GraphicsFunctionTable},
 };
 
 }  // namespace

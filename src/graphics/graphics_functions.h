@@ -1,8 +1,6 @@
 #pragma once
-// The built-in functions of the graphics module, registered in the
-// registry's fixed order. Functions whose subsystem is not built yet (views,
-// text, tiles, sprite and background drawing) are registered without an
-// implementation and report that when called.
+// The built-in functions of the display, drawing, texture and surface
+// subsystems, bound by name into the registry's fixed list.
 #include <cstddef>
 
 #include "code/function_registry.h"
@@ -12,9 +10,9 @@ namespace vorlan {
 class CGraphics;
 class Runner;
 
-inline constexpr size_t kGraphicsFunctionCount = 206;
-
-void RegisterGraphicsFunctions(FunctionRegistry& registry);
+// The implemented entries (those of views, text, tiles and sprite and
+// background drawing come with their subsystems).
+const FunctionTableEntry* GraphicsFunctionTable(size_t& count);
 
 // The graphics subsystem a runner's built-in functions draw with; null
 // when none is attached (drawing then does nothing and queries give 0).

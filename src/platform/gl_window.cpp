@@ -191,8 +191,15 @@ std::vector<PlatformDisplayMode> PlatformGLWindow::Modes() const {
   int n = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m{};
-    if (SDL_GetDisplayMode(display, i, &m) == 0) modes.push_back(FromSdl(m));
+    if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w > 0 && m.h > 0) modes.push_back(FromSdl(m));
   }
+  // Some drivers (the offscreen one) list nothing usable; the desktop's own
+  // mode is always there.
+  const PlatformDisplayMode desk = DesktopMode();
+  bool listed = false;
+  for (const PlatformDisplayMode& m : modes)
+    listed = listed || (m.Width == desk.Width && m.Height == desk.Height && m.BitsPerPixel == desk.BitsPerPixel);
+  if (!listed) modes.push_back(desk);
   return modes;
 }
 

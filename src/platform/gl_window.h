@@ -61,6 +61,7 @@ class PlatformGLWindow {
 
   PlatformDisplayMode DesktopMode() const;
   PlatformDisplayMode CurrentMode() const;
+  // The modes the screen offers; the desktop's is always among them.
   std::vector<PlatformDisplayMode> Modes() const;
 
   void GlobalMouse(int32_t& x, int32_t& y) const;
