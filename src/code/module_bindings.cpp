@@ -3,6 +3,7 @@
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
+#include "graphics/graphics_functions.h"
 #include "library/ds_functions.h"
 
 namespace vorlan {
@@ -18,6 +19,7 @@ struct ModuleTable {
 const ModuleTable kModules[] = {
     {MathFunctionTable},
     {StringFunctionTable},
+    {GraphicsFunctionTable},
     {DataStructureFunctionTable},
 };
 
