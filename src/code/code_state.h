@@ -3,6 +3,7 @@
 // stores, the tables of built-in functions and variables, constants,
 // scripts, the argument slots of the running script and the error state.
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
@@ -160,6 +161,9 @@ class CodeState {
   std::string lastError_;
   std::vector<std::string> errorHeadings_;
   int32_t depth_ = 0;
+  // Lowest stack address nesting may reach, for the thread that runs code.
+  uintptr_t stackFloor_ = 0;
+  unsigned long stackThread_ = 0;
   std::vector<std::unique_ptr<std::vector<CInstance*>>> instanceBuffers_;
   size_t instanceBuffersUsed_ = 0;
 

@@ -40,10 +40,10 @@ void ReadFile(CStream& s, CExtensionFile& file) {
   file.Kind = s.ReadInteger();
   file.InitFunction = s.ReadString();
   file.FinalFunction = s.ReadString();
-  file.Functions.resize(ReadCount(s));
-  for (auto& f : file.Functions) ReadFunction(s, f);
-  file.Constants.resize(ReadCount(s));
-  for (auto& c : file.Constants) ReadConstant(s, c);
+  // Items are added as they are read, so a false count cannot allocate
+  // more than the data holds.
+  for (size_t i = ReadCount(s); i > 0; --i) ReadFunction(s, file.Functions.emplace_back());
+  for (size_t i = ReadCount(s); i > 0; --i) ReadConstant(s, file.Constants.emplace_back());
 }
 }  // namespace
 
@@ -51,8 +51,7 @@ bool ReadExtensionPackage(CStream& s, CExtensionPackage& p) {
   if (s.ReadInteger() != kVersion) return false;
   p.Name = s.ReadString();
   p.FolderName = s.ReadString();
-  p.Files.resize(ReadCount(s));
-  for (auto& file : p.Files) ReadFile(s, file);
+  for (size_t i = ReadCount(s); i > 0; --i) ReadFile(s, p.Files.emplace_back());
   size_t n = s.ReadLength();
   p.Contents.resize(n);
   s.ReadBytes(p.Contents.data(), n);

@@ -43,9 +43,9 @@ bool ReadTriggers(CStream& s, GameData& g) {
   g.Triggers.clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
-  g.Triggers.resize(n);
   for (size_t i = 0; i < n; ++i) {
     auto block = s.ReadCompressedBlock();
+    g.Triggers.emplace_back();
     if (!block->ReadBoolean()) continue;
     if (block->ReadInteger() != 800) return false;
     auto t = std::make_unique<TriggerRecord>();
@@ -53,7 +53,7 @@ bool ReadTriggers(CStream& s, GameData& g) {
     t->Condition = block->ReadString();
     t->Moment = block->ReadInteger();
     t->ConstantName = block->ReadString();
-    g.Triggers[i] = std::move(t);
+    g.Triggers.back() = std::move(t);
   }
   return true;
 }
@@ -62,10 +62,11 @@ bool ReadConstants(CStream& s, GameData& g) {
   g.Constants.clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 8);
-  g.Constants.resize(n);
-  for (auto& c : g.Constants) {
+  for (size_t i = 0; i < n; ++i) {
+    ConstantDefinition c;
     c.Name = s.ReadString();
     c.ValueText = s.ReadString();
+    g.Constants.push_back(std::move(c));
   }
   return true;
 }
@@ -77,10 +78,11 @@ bool ReadResourceTable(CStream& s, ResourceTable<T>& table, RecordReader read_re
   table.Clear();
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
-  table.Resize(n);
+  // Slots are added as entries are read, so a false count cannot make the
+  // table allocate more than the data really holds.
   for (size_t i = 0; i < n; ++i) {
     auto block = s.ReadCompressedBlock();
-    table.Set(i, std::string(), nullptr);
+    table.Resize(i + 1);
     if (!block->ReadBoolean()) continue;
     std::string name = block->ReadString();
     auto resource = std::make_unique<T>();
@@ -114,6 +116,13 @@ bool ReadObjects(CStream& s, GameData& g) {
 bool ReadRooms(CStream& s, GameData& g) {
   RoomReadContext context;
   context.ObjectExists = [&g](int32_t index) { return g.Objects.Exists(index); };
+  context.BackgroundSize = [&g](int32_t index, int32_t& width, int32_t& height) {
+    const CBackground* b = g.Backgrounds.Get(index);
+    if (!b) return false;
+    width = b->Width();
+    height = b->Height();
+    return true;
+  };
   if (!ReadResourceTable(s, g.Rooms, [&](CStream& b, CRoom& r) { return ReadRoom(b, r, context); })) return false;
   g.LastInstanceId = s.ReadInteger();
   g.LastTileId = s.ReadInteger();
@@ -125,11 +134,9 @@ bool ReadIncludedFiles(CStream& s, GameData& g) {
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
   for (size_t i = 0; i < n; ++i) {
-    auto block = s.ReadCompressedBlock();
-    // The record's own version is checked here so a foreign record fails the
-    // load now rather than when the files are extracted.
-    if (block->ReadInteger() != 800) return false;
-    g.IncludedFiles.push_back(block->Bytes());
+    CDataFile file;
+    if (!ReadIncludedFile(*s.ReadCompressedBlock(), file)) return false;
+    g.IncludedFiles.push_back(std::move(file));
   }
   return true;
 }
@@ -145,8 +152,7 @@ bool ReadLibraryInitCode(CStream& s, GameData& g) {
   g.LibraryInitCode.clear();
   int32_t version = s.ReadInteger();
   size_t n = ReadCount(s, 4);
-  g.LibraryInitCode.resize(n);
-  for (auto& code : g.LibraryInitCode) code = s.ReadString();
+  for (size_t i = 0; i < n; ++i) g.LibraryInitCode.push_back(s.ReadString());
   return version == 500;
 }
 
@@ -173,13 +179,14 @@ const std::vector<Section>& Sections() {
       {5, "Loading triggers", [](CStream& s, GameData& g, auto&) { return ReadTriggers(s, g); }},
       {6, "Loading constants", [](CStream& s, GameData& g, auto&) { return ReadConstants(s, g); }},
       {7, "Loading sounds", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sounds); }},
-      {10, "Loading sprites", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sprites); }},
+      {10, "Loading sprites",
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Sprites, ReadSprite); }},
       {23, "Loading backgrounds",
-       [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Backgrounds); }},
-      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Paths); }},
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Backgrounds, ReadBackground); }},
+      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Paths, ReadPath); }},
       {32, "Loading scripts",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Scripts, ReadScriptRecord); }},
-      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Fonts); }},
+      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Fonts, ReadFont); }},
       {36, "Loading time lines",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.TimeLines, ReadTimeLine); }},
       {38, "Loading objects", [](CStream& s, GameData& g, auto&) { return ReadObjects(s, g); }},
@@ -300,14 +307,14 @@ void WriteMainPart(CStream& s, const GameData& g) {
     s.WriteString(c.ValueText);
   }
   WriteRawTable(s, g.Sounds);
-  WriteRawTable(s, g.Sprites);
-  WriteRawTable(s, g.Backgrounds);
-  WriteRawTable(s, g.Paths);
+  WriteResourceTable(s, g.Sprites, WriteSprite);
+  WriteResourceTable(s, g.Backgrounds, WriteBackground);
+  WriteResourceTable(s, g.Paths, WritePath);
   WriteResourceTable(s, g.Scripts, [](CStream& b, const ScriptRecord& r) {
     b.WriteInteger(800);
     b.WriteString(r.Source);
   });
-  WriteRawTable(s, g.Fonts);
+  WriteResourceTable(s, g.Fonts, WriteFont);
   WriteResourceTable(s, g.TimeLines, WriteTimeLine);
   WriteResourceTable(s, g.Objects, WriteObject);
   WriteResourceTable(s, g.Rooms, WriteRoom);
@@ -315,7 +322,11 @@ void WriteMainPart(CStream& s, const GameData& g) {
   s.WriteInteger(g.LastTileId);
   s.WriteInteger(800);
   s.WriteInteger(static_cast<int32_t>(g.IncludedFiles.size()));
-  for (const auto& f : g.IncludedFiles) s.WriteCompressedBlock(CStream(f));
+  for (const CDataFile& f : g.IncludedFiles) {
+    CStream record;
+    WriteIncludedFile(record, f);
+    s.WriteCompressedBlock(record);
+  }
   s.WriteInteger(800);
   s.WriteCompressedBlock(CStream(g.GameInformation));
   s.WriteInteger(500);

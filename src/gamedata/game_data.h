@@ -11,10 +11,15 @@
 
 #include "gamedata/extension_record.h"
 #include "gamedata/game_settings.h"
+#include "gamedata/included_file_record.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
+#include "resources/background.h"
+#include "resources/font.h"
 #include "resources/object.h"
+#include "resources/path.h"
 #include "resources/room.h"
+#include "resources/sprite.h"
 #include "resources/time_line.h"
 
 namespace vorlan {
@@ -54,17 +59,17 @@ struct GameData {
   std::vector<std::unique_ptr<TriggerRecord>> Triggers;  // null: an empty slot
   std::vector<ConstantDefinition> Constants;
   ResourceTable<RawResource> Sounds{"sound"};
-  ResourceTable<RawResource> Sprites{"sprite"};
-  ResourceTable<RawResource> Backgrounds{"background"};
-  ResourceTable<RawResource> Paths{"path"};
+  ResourceTable<CSprite> Sprites{"sprite"};
+  ResourceTable<CBackground> Backgrounds{"background"};
+  ResourceTable<CPath> Paths{"path"};
   ResourceTable<ScriptRecord> Scripts{""};
-  ResourceTable<RawResource> Fonts{"font"};
+  ResourceTable<CFont> Fonts{"font"};
   ResourceTable<CTimeLine> TimeLines{"timeline"};
   ResourceTable<CObject> Objects{"object"};
   ResourceTable<CRoom> Rooms{"room"};
   int32_t LastInstanceId = 100000;
   int32_t LastTileId = 10000000;
-  std::vector<std::vector<uint8_t>> IncludedFiles;  // inflated records
+  std::vector<CDataFile> IncludedFiles;
   std::vector<uint8_t> GameInformation;               // inflated record
   std::vector<std::string> LibraryInitCode;
   std::vector<int32_t> RoomOrder;

@@ -62,6 +62,10 @@ void Startup::ShowMessage(const std::string& text) const { dialogs_.ShowMessage(
 void Startup::SetLoadProgress(int percent, const std::string& text) { load_window_->SetProgress(percent, text); }
 
 bool Startup::RunGame() {
+  title_ = TitleFromPath(game_file_);
+  std::string program_folder = game_file_.substr(0, game_file_.find_last_of('/') + 1);
+  if (!temp_folder_.Create(program_folder.empty() ? "." : program_folder))
+    ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
   try {
     if (!OpenGameFile()) return false;
   } catch (const std::exception&) {
@@ -122,6 +126,11 @@ bool Startup::OpenGameFile() {
 
 bool Startup::PrepareGame() {
   ApplyProcessPriority(game_->Settings.Priority);
+  included_ = std::make_unique<CIncludedFiles>(game_->IncludedFiles);
+  included_->SetTempFolder(temp_folder_.Path());
+  // Until the error window exists, export problems are shown as messages.
+  included_->SetErrorSink(
+      [](void* self, const std::string& message) { static_cast<Startup*>(self)->ShowMessage(message); }, this);
   // Each step names the subsystem work it stands for; a step with no work
   // attached yet succeeds and does nothing.
   struct Step {
@@ -131,7 +140,10 @@ bool Startup::PrepareGame() {
     std::function<bool()> work;
   };
   const Step steps[] = {
-      {50, "Extracting included files", nullptr, nullptr},
+      {50, "Extracting included files", nullptr, [this] {
+         included_->ExtractAll();
+         return true;
+       }},
       {55, "Preparing extension pacakges", "Failed to prepare extension packages.", nullptr},
       {60, "Preparing constants", "Failed to define the constants.", nullptr},
       {61, "Preparing triggers", "Failed to prepare triggers.", nullptr},
@@ -154,6 +166,8 @@ bool Startup::PrepareGame() {
   return true;
 }
 
-void Startup::ShutdownGame() {}
+void Startup::ShutdownGame() {
+  if (included_) included_->RemoveAll();
+}
 
 }  // namespace vorlan

@@ -9,8 +9,10 @@
 
 #include "gamedata/game_data.h"
 #include "platform/dialogs.h"
+#include "startup/included_files.h"
 #include "startup/load_window.h"
 #include "startup/options.h"
+#include "startup/temp_folder.h"
 
 namespace vorlan {
 
@@ -34,6 +36,7 @@ class Startup {
   void ShutdownGame();
 
   const GameData& Game() const { return *game_; }
+  const CTempFolder& TempFolder() const { return temp_folder_; }
   const std::string& Title() const { return title_; }
 
  private:
@@ -47,6 +50,8 @@ class Startup {
   PlatformDialogs dialogs_;
   std::unique_ptr<LoadWindow> load_window_;
   std::unique_ptr<GameData> game_;
+  CTempFolder temp_folder_;
+  std::unique_ptr<CIncludedFiles> included_;
 };
 
 // The application title: the file's name without folder and extension.

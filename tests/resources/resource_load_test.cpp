@@ -86,5 +86,25 @@ TEST(ResourceLoading, ResourcesArriveWhole) {
   EXPECT_EQ(g.RoomOrder, (std::vector<int32_t>{1, 0}));
 }
 
+TEST(ResourceLoading, StretchedLayersScaleToTheirBackground) {
+  GameData g = SmallGame();
+  g.Backgrounds.Add();
+  g.Backgrounds.Get(0)->Image = TBitmap32(100, 40);
+  CRoom& room = *g.Rooms.Get(0);
+  room.Width = 800;
+  room.Height = 200;
+  room.Backgrounds[1].BackgroundIndex = 0;
+  room.Backgrounds[1].Stretch = true;
+  room.Backgrounds[2].BackgroundIndex = 1;  // no such background: scale 1
+  room.Backgrounds[2].Stretch = true;
+  Outcome out = Load(g);
+  ASSERT_TRUE(out.ok);
+  const CRoom& loaded = *out.game.Rooms.Get(0);
+  EXPECT_EQ(loaded.Backgrounds[1].XScale, 8);
+  EXPECT_EQ(loaded.Backgrounds[1].YScale, 5);
+  EXPECT_EQ(loaded.Backgrounds[2].XScale, 1);
+  EXPECT_EQ(loaded.Backgrounds[2].YScale, 1);
+}
+
 }  // namespace
 }  // namespace vorlan

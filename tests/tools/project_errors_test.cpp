@@ -43,7 +43,6 @@ TEST_P(ProjectErrors, NameTheFileAndField) {
     EXPECT_EQ(error, c.error);
 }
 
-std::string IncludedRecord(uint8_t version_low) { return std::string{char(version_low), 3, 0, 0, 'x'}; }
 
 const BadProject kBadProjects[] = {
     {"no_manifest", "", {}, "game.json: missing; a project folder holds its game.json"},
@@ -75,16 +74,18 @@ const BadProject kBadProjects[] = {
      "game.json: scripts[0].file: \"/etc/hostname\" must be a path inside the project folder"},
     {"path_is_folder", Manifest(R"("scripts": [{"name": "a", "file": "sub"}])"), {{"sub/x.txt", ""}},
      "sub (game.json: scripts[0].file): is a folder, not a file"},
-    {"sprite_without_record", Manifest(R"("sprites": [{"name": "spr"}])"), {},
-     "game.json: sprites[0].raw: missing"},
+    {"sound_without_record", Manifest(R"("sounds": [{"name": "snd"}])"), {},
+     "game.json: sounds[0].raw: missing"},
     {"trigger_moment", Manifest(R"("triggers": [{"name": "t", "moment": "later", "condition": "t.txt"}])"),
      {{"t.txt", ""}}, "game.json: triggers[0].moment: expected \"step\", \"begin_step\", \"end_step\" or a number"},
     {"constant_number", Manifest(R"("constants": [{"name": "A", "value": 3}])"), {},
      "game.json: constants[0].value: expected the value as a text in quotes, such as \"10\""},
     {"bad_png", Manifest(R"("settings": {"LoadingImage": "load.png"})"), {{"load.png", "not a png"}},
      "load.png (game.json: settings.LoadingImage): not a PNG image that can be read"},
-    {"included_file_version", Manifest(R"("included_files": ["inc.bin"])"), {{"inc.bin", IncludedRecord(0x21)}},
-     "inc.bin (game.json: included_files[0]): not an included-file record (version 800 expected)"},
+    {"included_file_without_data", Manifest(R"("included_files": [{"name": "a", "store_in_game": true, "stored": true}])"),
+     {}, "game.json: included_files[0].data: missing: a stored file needs its data"},
+    {"included_file_unknown_key", Manifest(R"("included_files": [{"name": "a", "exprot": 1}])"), {},
+     "game.json: included_files[0].exprot: unknown field"},
     {"extension_cut_short", Manifest(R"("extension_packages": [{"name": "e", "raw": "e.bin"}])"),
      {{"e.bin", std::string("\xBC\x02\x00\x00\x09\x00\x00\x00" "ab", 10)}},
      "e.bin (game.json: extension_packages[0].raw): the extension package record is cut short or damaged"},

@@ -210,13 +210,33 @@ GameData MakeRichGame() {
   g.Constants.push_back({"GR\xDC\xDF", "\"caf\xE9\""});  // GRÜß, "café"
 
   Put(g.Sounds, 0, "snd_jump", Raw({1, 2, 3}));
-  Put(g.Sprites, 1, "spr_player", Raw({9, 8, 7, 6}));  // index 0 stays empty
-  Put(g.Backgrounds, 0, "bg", Raw({}));
-  Put(g.Paths, 0, "path", Raw({0}));
+  CSprite sprite;
+  sprite.Images = {Pattern(4, 3, 4), Pattern(4, 3, 5)};
+  sprite.XOrigin = 2;
+  sprite.YOrigin = -1;
+  sprite.CreateMasks(true, MaskParams{kBoxAutomatic, kShapeEllipse, 100, {}});
+  Put(g.Sprites, 1, "spr_player", std::move(sprite));  // index 0 stays empty
+  CBackground background;
+  background.Image = Pattern(6, 5, 6);
+  Put(g.Backgrounds, 0, "bg", std::move(background));
+  CPath path;
+  path.SetStored(kPathSmooth, false, 3, {{0, 0, 100}, {50.5, -20, 80}, {100, 0, 1e-3}});
+  Put(g.Paths, 0, "path", std::move(path));
   Put(g.Scripts, 0, "scr_move", ScriptRecord{"x += 1;\r\ny += 1;\r\n"});
   Put(g.Scripts, 2, "scr move", ScriptRecord{"// d\xE9j\xE0 vu \x80\nreturn argument0;"});
   Put(g.Scripts, 3, "SCR_MOVE", ScriptRecord{""});  // same file name but for case
-  Put(g.Fonts, 0, "fnt", Raw({5}));
+  CFont font;
+  font.FontName = "Caf\xE9 Sans";
+  font.First = 65;
+  font.Last = 66;
+  font.GlyphWidth[65] = font.GlyphWidth[66] = 3;
+  font.Advance[65] = 4;
+  font.Advance[66] = 5;
+  font.GlyphX[66] = 4;
+  font.AtlasWidth = 8;
+  font.AtlasHeight = 2;
+  font.Atlas = {0, 255, 128, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  Put(g.Fonts, 0, "fnt", std::move(font));
   Put(g.TimeLines, 0, "tl", RichTimeLine());
   Put(g.TimeLines, 1, "tl_empty", CTimeLine());
   Put(g.Objects, 0, "obj", RichObject());
@@ -229,7 +249,21 @@ GameData MakeRichGame() {
   Put(g.Rooms, 3, "r\xF6om", std::move(plain));
   g.LastInstanceId = 100042;
   g.LastTileId = 10000007;
-  g.IncludedFiles.push_back({0x20, 0x03, 0, 0, 'a', 'b'});
+  CDataFile carried;
+  carried.FileName = "d\xE9mo.dat";
+  carried.Stored = carried.StoreInGame = true;
+  carried.Data = {'a', 'b', 0};
+  carried.ExportKind = 1;
+  carried.RemoveAtEnd = false;
+  g.IncludedFiles.push_back(carried);
+  CDataFile left_out;
+  left_out.FileName = "readme.txt";
+  left_out.Stored = true;  // held by the maker's tool, but not carried in the game
+  left_out.SourcePath = "C:\\src\\readme.txt";
+  left_out.SourceSize = 77;
+  left_out.ExportKind = 3;
+  left_out.ExportFolder = "C:\\out";
+  g.IncludedFiles.push_back(left_out);
   g.GameInformation = {1, 2, 3, 4};
   g.LibraryInitCode = {"global.a = 1;\r\n", ""};
   g.RoomOrder = {0, 3, 1};

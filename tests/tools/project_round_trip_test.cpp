@@ -90,7 +90,10 @@ TEST(ProjectRoundTrip, BuiltGameHoldsWhatTheProjectSays) {
   EXPECT_EQ(got.Scripts.Get(3)->Source, "");
 
   EXPECT_FALSE(got.Sprites.Exists(0));
-  EXPECT_EQ(got.Sprites.Get(1)->Record, (std::vector<uint8_t>{9, 8, 7, 6}));
+  EXPECT_TRUE(got.Sprites.Get(1)->SameContent(*want.Sprites.Get(1)));
+  EXPECT_EQ(got.Backgrounds.Get(0)->Image, want.Backgrounds.Get(0)->Image);
+  EXPECT_EQ(got.Paths.Get(0)->Points(), want.Paths.Get(0)->Points());
+  EXPECT_TRUE(got.Fonts.Get(0)->SameContent(*want.Fonts.Get(0)));
   EXPECT_EQ(got.Rooms.Count(), 4);
   EXPECT_EQ(got.Rooms.Name(3), "r\xF6om");
   EXPECT_EQ(got.RoomOrder, want.RoomOrder);

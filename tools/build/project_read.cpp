@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
@@ -46,6 +47,7 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
     for (const RawKind& kind : RawKinds())
       if (const Json* v = Member(manifest, kind.Key)) RawTable(*v, kind, game.*kind.Table);
+    ReadGraphicKinds(manifest, folder_, warnings_, game);
     if (const Json* v = Member(manifest, "last_instance_id")) game.LastInstanceId = AsInt32(*v, "last_instance_id");
     if (const Json* v = Member(manifest, "last_tile_id")) game.LastTileId = AsInt32(*v, "last_tile_id");
     ReadTimeLinesObjectsRooms(folder_, manifest, game, warnings_);
@@ -262,13 +264,41 @@ class ProjectReader {
     const Json& list = ExpectArray(value, path);
     for (size_t i = 0; i < list.size(); ++i) {
       std::string at = ElementPath(path, i);
-      std::string shown;
-      fs::path file = File(list[i], at, shown);
-      std::vector<uint8_t> record = ReadBinaryFile(file, shown);
-      // The player refuses a record of another version; say so now.
-      if (record.size() < 4 || CStream(record).ReadInteger() != 800)
-        throw ProjectError(shown + ": not an included-file record (version 800 expected)");
-      game.IncludedFiles.push_back(std::move(record));
+      const Json& entry = list[i];
+      ExpectObject(entry, at);
+      ExpectKnownKeys(entry,
+                      {"name", "source_path", "source_size", "stored", "store_in_game", "data", "export",
+                       "export_folder", "overwrite", "free_after_export", "remove_at_end"},
+                      at);
+      CDataFile f;
+      f.FileName = GameString(Required(entry, "name", at), FieldPath(at, "name"));
+      auto text = [&](const char* key, std::string& out) {
+        if (const Json* v = Member(entry, key)) out = GameString(*v, FieldPath(at, key));
+      };
+      auto flag = [&](const char* key, bool& out) {
+        if (const Json* v = Member(entry, key)) out = AsBool(*v, FieldPath(at, key));
+      };
+      auto number = [&](const char* key, int32_t& out) {
+        if (const Json* v = Member(entry, key)) out = AsInt32(*v, FieldPath(at, key));
+      };
+      text("source_path", f.SourcePath);
+      number("source_size", f.SourceSize);
+      const Json* data = Member(entry, "data");
+      f.Stored = f.StoreInGame = data != nullptr;
+      flag("stored", f.Stored);
+      flag("store_in_game", f.StoreInGame);
+      if (f.HasData()) {
+        if (!data) ManifestError(FieldPath(at, "data"), "missing: a stored file needs its data");
+        f.Data = BinaryFile(*data, FieldPath(at, "data"));
+      } else if (data) {
+        ManifestError(FieldPath(at, "data"), "given, but the file is not stored in the game");
+      }
+      number("export", f.ExportKind);
+      text("export_folder", f.ExportFolder);
+      flag("overwrite", f.Overwrite);
+      flag("free_after_export", f.FreeAfterExport);
+      flag("remove_at_end", f.RemoveAtEnd);
+      game.IncludedFiles.push_back(std::move(f));
     }
   }
 

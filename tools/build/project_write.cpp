@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
@@ -43,8 +44,15 @@ class ProjectWriter {
     manifest["triggers"] = Triggers();
     manifest["constants"] = Constants();
     for (const RawKind& kind : RawKinds()) {
-      if (kind.Table == &GameData::Fonts) manifest["scripts"] = Scripts();
       manifest[kind.Key] = RawTable(kind);
+      if (kind.Table == &GameData::Sounds) {
+        GraphicKindsWriter graphic(game_, folder_);
+        manifest["sprites"] = graphic.Sprites();
+        manifest["backgrounds"] = graphic.Backgrounds();
+        manifest["paths"] = graphic.Paths();
+        manifest["scripts"] = Scripts();
+        manifest["fonts"] = graphic.Fonts();
+      }
     }
     WriteTimeLinesObjectsRooms(game_, folder_, manifest);
     manifest["last_instance_id"] = game_.LastInstanceId;
@@ -169,10 +177,24 @@ class ProjectWriter {
 
   Json IncludedFiles() {
     Json list = Json::array();
-    for (size_t i = 0; i < game_.IncludedFiles.size(); ++i) {
-      std::string file = "raw/included_files/" + std::to_string(i) + ".bin";
-      Bytes(file, game_.IncludedFiles[i]);
-      list.push_back(file);
+    FileNameAllocator names;
+    for (const CDataFile& f : game_.IncludedFiles) {
+      Json entry{{"name", Utf8(f.FileName)},
+                 {"source_path", Utf8(f.SourcePath)},
+                 {"source_size", f.SourceSize},
+                 {"stored", f.Stored},
+                 {"store_in_game", f.StoreInGame}};
+      if (f.HasData()) {
+        std::string file = "included/" + names.Allocate(f.FileName, "file", "");
+        Bytes(file, f.Data);
+        entry["data"] = file;
+      }
+      entry["export"] = f.ExportKind;
+      entry["export_folder"] = Utf8(f.ExportFolder);
+      entry["overwrite"] = f.Overwrite;
+      entry["free_after_export"] = f.FreeAfterExport;
+      entry["remove_at_end"] = f.RemoveAtEnd;
+      list.push_back(entry);
     }
     return list;
   }
