@@ -1,6 +1,8 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "code/math_functions.h"
+#include "code/string_functions.h"
 
 namespace vorlan {
 
@@ -13,7 +15,8 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
-    {nullptr},
+    {MathFunctionTable},
+    {StringFunctionTable},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "code/random_generator.h"
+
 namespace vorlan {
 
 class CodeState;
@@ -19,6 +21,8 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // The one random generator of the game; every random draw uses it.
+  CRandomGenerator& Random() { return random_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -30,6 +34,7 @@ class Runner {
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
   RuntimeErrorSink errorSink_;
+  CRandomGenerator random_;
 };
 
 }  // namespace vorlan
