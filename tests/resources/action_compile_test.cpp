@@ -158,10 +158,10 @@ TEST_F(ActionCompile, WholeTablesReportTheFirstFailureWithItsPlace) {
 }
 
 TEST_F(ActionCompile, FunctionNamesResolveScriptsFirst) {
-  int32_t builtin = state().Functions.RegisterFunction("action_move", nullptr, 2);
-  state().Functions.RegisterFunction("shadowed", nullptr, 0);
+  int32_t builtin = state().Functions.RegisterFunction("test_action_fn", nullptr, 2);
+  state().Functions.RegisterFunction("test_shadowed", nullptr, 0);
   AddScript("scr_step", "return 1;");
-  int32_t shadow = AddScript("shadowed", "return 2;");
+  int32_t shadow = AddScript("test_shadowed", "return 2;");
   ObjectTable objects;
   objects.Add();
   CEvent& event = *objects.Get(0)->GetEvent(event_kind::kStep, 0);
@@ -171,10 +171,10 @@ TEST_F(ActionCompile, FunctionNamesResolveScriptsFirst) {
     int32_t want;
   };
   const Case cases[] = {
-      {"action_move", execute_kind::kFunction, builtin},
+      {"test_action_fn", execute_kind::kFunction, builtin},
       {"scr_step", execute_kind::kFunction, kFirstScriptFunctionId + 0},
-      {"shadowed", execute_kind::kFunction, kFirstScriptFunctionId + shadow},
-      {"Action_Move", execute_kind::kFunction, -1},
+      {"test_shadowed", execute_kind::kFunction, kFirstScriptFunctionId + shadow},
+      {"Test_Action_Fn", execute_kind::kFunction, -1},
       {"nowhere", execute_kind::kNothing, -1},
       {"", execute_kind::kCode, -1},
   };
@@ -192,7 +192,7 @@ TEST_F(ActionCompile, FunctionNamesResolveScriptsFirst) {
   ResolveActionFunctions(objects, time_lines, state(), [&](const std::string& m) { messages.push_back(m); });
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(event.Actions[i]->FunctionIndex, cases[i].want) << cases[i].name;
   EXPECT_EQ(moment_action.FunctionIndex, -1);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Failed to locate action function Action_Move",
+  EXPECT_EQ(messages, (std::vector<std::string>{"Failed to locate action function Test_Action_Fn",
                                                 "Failed to locate action function gone"}));
 }
 
