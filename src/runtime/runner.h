@@ -9,6 +9,7 @@ namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CLibraryState;
 
 class Runner {
  public:
@@ -19,6 +20,8 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -29,6 +32,7 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CLibraryState> library_;
   RuntimeErrorSink errorSink_;
 };
 
