@@ -22,8 +22,16 @@ double Now(CInstance& self) { return self.runner().Library().Now(); }
 int64_t Field(const RValue& v) { return RoundToInt64(v.Real()); }
 
 BUILTIN(date_current_datetime) { result = Now(self); }
-BUILTIN(date_current_date) { result = DateOf(Now(self)); }
-BUILTIN(date_current_time) { result = TimeOf(Now(self)); }
+// From the clock's fields, so that the time of day is exact rather than the
+// difference of two large reals.
+BUILTIN(date_current_date) {
+  DecodedDateTime d = DecodeDateTime(Now(self));
+  result = d.HasDate ? EncodeDate(d.Year, d.Month, d.Day) : 0.0;
+}
+BUILTIN(date_current_time) {
+  DecodedDateTime d = DecodeDateTime(Now(self));
+  result = EncodeTime(d.Hour, d.Minute, d.Second, d.Millisecond);
+}
 
 bool ValidDateTimeArgs(const RValue* a) {
   return IsValidDate(Field(a[0]), Field(a[1]), Field(a[2])) && IsValidTime(Field(a[3]), Field(a[4]), Field(a[5]));
@@ -135,7 +143,8 @@ BUILTIN(date_leap_year) {
   result = d.HasDate && IsLeapYear(d.Year) ? 1.0 : 0.0;
 }
 BUILTIN(date_is_today) {
-  double today = DateOf(Now(self));
+  DecodedDateTime d = DecodeDateTime(Now(self));
+  double today = d.HasDate ? EncodeDate(d.Year, d.Month, d.Day) : DateOf(Now(self));
   double x = args[0].Real();
   result = today <= x && x < today + 1.0 ? 1.0 : 0.0;
 }

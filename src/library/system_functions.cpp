@@ -19,7 +19,7 @@ std::string MessageValueText(const RValue& value) {
   if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
   char buffer[400];
   if (x == std::nearbyint(x)) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", x);
+    std::snprintf(buffer, sizeof buffer, "%.0f", x == 0.0 ? 0.0 : x);  // no "-0"
   } else if (std::fabs(x) < 1e10) {
     std::snprintf(buffer, sizeof buffer, "%.2f", x);
   } else {
