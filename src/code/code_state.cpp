@@ -73,27 +73,6 @@ bool CodeState::FindConstantValue(std::string_view name, RValue& value) const {
   return Constants.Find(name, value);
 }
 
-// Slots from argumentsInUse_ on always hold real 0, so only the used ones
-// are saved and restored.
-void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
-  saved.inUse_ = argumentsInUse_;
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
-  // Moved-from slots are real 0.
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
-  argumentsInUse_ = argc;
-}
-
-void CodeState::RestoreArguments(SavedArguments& saved) {
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < saved.inUse_; ++k) {
-    arguments_[k] = std::move(values[k]);
-    values[k].~RValue();
-  }
-  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  argumentsInUse_ = saved.inUse_;
-}
-
 void CodeState::ReportCodeError(const CCode& code, int32_t position, std::string_view message) {
   if (errorRecorded_) return;
   errorRecorded_ = true;
@@ -172,35 +151,35 @@ CodeState::InstanceBuffer::~InstanceBuffer() {
 }
 
 namespace {
-// The lowest address this thread's stack may use, less a safety margin;
-// nesting stops with an error before it gets there.
+// The lowest address the calling thread's stack may use, less a safety
+// margin; nesting stops with an error before it gets there.
 uintptr_t ComputeStackFloor() {
-  return [] {
-    pthread_attr_t attr;
-    uintptr_t low = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* addr = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<uintptr_t>(addr);
-      pthread_attr_destroy(&attr);
-    }
-    constexpr uintptr_t kMargin = 256 * 1024;
-    return low == 0 ? 1 : low + kMargin;
-  }();
-}
-
-thread_local uintptr_t t_stackFloor = 0;
-
-inline uintptr_t StackFloor() {
-  if (t_stackFloor == 0) t_stackFloor = ComputeStackFloor();
-  return t_stackFloor;
+  pthread_attr_t attr;
+  uintptr_t low = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<uintptr_t>(addr);
+    pthread_attr_destroy(&attr);
+  }
+  constexpr uintptr_t kMargin = 256 * 1024;
+  return low == 0 ? 0 : low + kMargin;
 }
 }  // namespace
 
 bool CodeState::EnterNesting() {
   if (depth_ >= kMaxDepth) return false;
+  if (depth_ == 0) {
+    // Code normally runs on one thread; look the stack up again only when
+    // another thread starts running it.
+    unsigned long thread = static_cast<unsigned long>(pthread_self());
+    if (thread != stackThread_ || stackFloor_ == 0) {
+      stackThread_ = thread;
+      stackFloor_ = ComputeStackFloor();
+    }
+  }
   char here;
-  if (reinterpret_cast<uintptr_t>(&here) < StackFloor()) return false;
+  if (reinterpret_cast<uintptr_t>(&here) < stackFloor_) return false;
   ++depth_;
   return true;
 }

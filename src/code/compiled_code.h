@@ -40,7 +40,11 @@ struct ExecFrame {
   const CompiledCode& Program;
   std::unique_ptr<LocalStore> Locals;
 
-  LocalStore& EnsureLocals();
+  LocalStore& EnsureLocals() {
+    if (!Locals) MakeLocals();
+    return *Locals;
+  }
+  void MakeLocals();
   // Reports a runtime error at a position of the running code; false.
   bool Fail(int32_t position, const char* message);
   bool Fail(int32_t position, const std::string& message);

@@ -45,6 +45,13 @@ class FunctionRegistry {
                            int32_t argCount);
   // Registers a module's table in order.
   void RegisterTable(const FunctionTableEntry* entries, size_t count);
+  // Registers every built-in function of the game language in its fixed
+  // order, none of them bound to an implementation yet.
+  void RegisterStandardFunctions();
+  // Gives registered entries their implementations, by name. Returns the
+  // entries that do not match (unknown name, or another argument count), so
+  // a module's table that has drifted from the fixed list is caught by tests.
+  std::vector<std::string> Bind(const FunctionTableEntry* entries, size_t count);
   // The first entry with exactly that name, or -1.
   int32_t Find(std::string_view name) const;
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }

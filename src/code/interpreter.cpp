@@ -7,10 +7,7 @@
 
 namespace vorlan {
 
-LocalStore& ExecFrame::EnsureLocals() {
-  if (!Locals) Locals = std::make_unique<LocalStore>(Program.LocalIds.size());
-  return *Locals;
-}
+void ExecFrame::MakeLocals() { Locals = std::make_unique<LocalStore>(Program.LocalIds.size()); }
 
 bool ExecFrame::Fail(int32_t position, const char* message) {
   State.ReportCodeError(Code, position, message);
@@ -22,7 +19,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
   return false;
 }
 
-bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+inline bool CodeState::Run(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearError();
   if (!code.Compiled) {
     ReportCodeError(code, 1, "Internal Error: Executing non-compiled code.");
@@ -56,6 +53,10 @@ bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& 
   return completionCode != -1;
 }
 
+bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  return Run(self, other, code, result);
+}
+
 void CodeState::ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   if (Execute(self, other, code, result)) return;
   runner_.ShowRuntimeError(LastErrorText(), false);
@@ -66,6 +67,22 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
   if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
 }
 
+// Slots from argumentsInUse_ on always hold real 0, so only the used ones
+// are saved and restored.
+void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
+  saved.inUse_ = argumentsInUse_;
+  RelocateValues(saved.Values(), arguments_, argumentsInUse_);
+  // The slots are all real 0 now, so the arguments can be laid over them.
+  RelocateValues(arguments_, args, argc);
+  argumentsInUse_ = argc;
+}
+
+void CodeState::RestoreArguments(SavedArguments& saved) {
+  for (int32_t k = 0; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  RelocateValues(arguments_, saved.Values(), saved.inUse_);
+  argumentsInUse_ = saved.inUse_;
+}
+
 bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,
                            int32_t argc, RValue& result) {
   CScript* script = Scripts.ScriptAt(index);
@@ -73,7 +90,7 @@ bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RVa
   SavedArguments saved;
   EnterArguments(saved, args, argc);
   result.SetReal(0.0);
-  bool ok = Execute(&self, &other, *script->Code, result);
+  bool ok = Run(&self, &other, *script->Code, result);
   if (!ok) {
     result = RValue::String("ERROR");
     PrefixLastError("In script " + script->Name + ":\r");

@@ -40,15 +40,19 @@ double Compare(int32_t op, double d) {
 
 double DivReals(double left, double right) {
   // The quotient truncated towards zero, also when it does not fit 32 bits.
-  return std::trunc(left / right);
+  double q = left / right;
+  if (q > -4503599627370496.0 && q < 4503599627370496.0)
+    return static_cast<double>(static_cast<int64_t>(q));
+  return q;  // already whole (or not a number)
 }
 
 double ModReals(double left, double right) {
-  double q = std::trunc(left / right);
-  // Within the 32-bit range the result is exactly left - t * right, as games
-  // expect from it; beyond, where that product loses precision, the exact
-  // remainder.
-  if (q >= -2147483648.0 && q <= 2147483647.0) return left - q * right;
+  double q = left / right;
+  // Where the truncated quotient fits 32 bits the result is exactly
+  // left - t * right, as games expect; beyond, where that product loses
+  // precision, the exact remainder.
+  if (q > -2147483649.0 && q < 2147483648.0)
+    return left - static_cast<double>(static_cast<int64_t>(q)) * right;
   return std::fmod(left, right);
 }
 

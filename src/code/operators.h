@@ -12,7 +12,7 @@ inline constexpr double kCompareEpsilon = 1e-13;
 
 // Applies a binary operator of the given token kind; left holds the left
 // operand and receives the result. Returns null on success, else the error
-// message (left is then unspecified).
+// message (left is then unchanged).
 const char* ApplyBinary(int32_t op, RValue& left, const RValue& right);
 
 // Applies a unary operator (!, -, +, ~) in place; null or the error message.

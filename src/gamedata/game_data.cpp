@@ -1,6 +1,7 @@
 #include "gamedata/game_data.h"
 
 #include "gamedata/scramble.h"
+#include "resources/room_order.h"
 
 namespace vorlan {
 
@@ -106,8 +107,16 @@ bool ReadRawTable(CStream& s, ResourceTable<RawResource>& table) {
   return ReadResourceTable(s, table, ReadRawRecord);
 }
 
+// Parents are followed in loops everywhere; a cycle can only be a damaged
+// file, and is refused here once rather than guarded against in each loop.
+bool ReadObjects(CStream& s, GameData& g) {
+  return ReadResourceTable(s, g.Objects, ReadObject) && FindParentCycle(g.Objects) < 0;
+}
+
 bool ReadRooms(CStream& s, GameData& g) {
-  if (!ReadRawTable(s, g.Rooms)) return false;
+  RoomReadContext context;
+  context.ObjectExists = [&g](int32_t index) { return g.Objects.Exists(index); };
+  if (!ReadResourceTable(s, g.Rooms, [&](CStream& b, CRoom& r) { return ReadRoom(b, r, context); })) return false;
   g.LastInstanceId = s.ReadInteger();
   g.LastTileId = s.ReadInteger();
   return true;
@@ -148,7 +157,7 @@ bool ReadRoomOrder(CStream& s, GameData& g) {
   if (static_cast<size_t>(n) > s.Remaining() / 4) throw StreamReadError("count past the end");
   g.RoomOrder.resize(static_cast<size_t>(n));
   for (auto& room : g.RoomOrder) room = s.ReadInteger();
-  return true;
+  return ValidRoomOrder(g.RoomOrder, g.Rooms);
 }
 
 struct Section {
@@ -163,16 +172,17 @@ const std::vector<Section>& Sections() {
       {5, "Loading triggers", [](CStream& s, GameData& g, auto&) { return ReadTriggers(s, g); }},
       {6, "Loading constants", [](CStream& s, GameData& g, auto&) { return ReadConstants(s, g); }},
       {7, "Loading sounds", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sounds); }},
-      {10, "Loading sprites", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sprites); }},
+      {10, "Loading sprites",
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Sprites, ReadSprite); }},
       {23, "Loading backgrounds",
-       [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Backgrounds); }},
-      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Paths); }},
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Backgrounds, ReadBackground); }},
+      {30, "Loading paths", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Paths, ReadPath); }},
       {32, "Loading scripts",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Scripts, ReadScriptRecord); }},
-      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Fonts); }},
+      {34, "Loading fonts", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Fonts, ReadFont); }},
       {36, "Loading time lines",
-       [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.TimeLines); }},
-      {38, "Loading objects", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Objects); }},
+       [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.TimeLines, ReadTimeLine); }},
+      {38, "Loading objects", [](CStream& s, GameData& g, auto&) { return ReadObjects(s, g); }},
       {40, "Loading rooms", [](CStream& s, GameData& g, auto&) { return ReadRooms(s, g); }},
       {43, "Loading included files",
        [](CStream& s, GameData& g, auto&) { return ReadIncludedFiles(s, g); }},
@@ -290,17 +300,17 @@ void WriteMainPart(CStream& s, const GameData& g) {
     s.WriteString(c.ValueText);
   }
   WriteRawTable(s, g.Sounds);
-  WriteRawTable(s, g.Sprites);
-  WriteRawTable(s, g.Backgrounds);
-  WriteRawTable(s, g.Paths);
+  WriteResourceTable(s, g.Sprites, WriteSprite);
+  WriteResourceTable(s, g.Backgrounds, WriteBackground);
+  WriteResourceTable(s, g.Paths, WritePath);
   WriteResourceTable(s, g.Scripts, [](CStream& b, const ScriptRecord& r) {
     b.WriteInteger(800);
     b.WriteString(r.Source);
   });
-  WriteRawTable(s, g.Fonts);
-  WriteRawTable(s, g.TimeLines);
-  WriteRawTable(s, g.Objects);
-  WriteRawTable(s, g.Rooms);
+  WriteResourceTable(s, g.Fonts, WriteFont);
+  WriteResourceTable(s, g.TimeLines, WriteTimeLine);
+  WriteResourceTable(s, g.Objects, WriteObject);
+  WriteResourceTable(s, g.Rooms, WriteRoom);
   s.WriteInteger(g.LastInstanceId);
   s.WriteInteger(g.LastTileId);
   s.WriteInteger(800);

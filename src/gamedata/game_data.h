@@ -14,6 +14,13 @@
 #include "gamedata/included_file_record.h"
 #include "gamedata/resource_table.h"
 #include "gamedata/stream.h"
+#include "resources/background.h"
+#include "resources/font.h"
+#include "resources/object.h"
+#include "resources/path.h"
+#include "resources/room.h"
+#include "resources/sprite.h"
+#include "resources/time_line.h"
 
 namespace vorlan {
 
@@ -52,14 +59,14 @@ struct GameData {
   std::vector<std::unique_ptr<TriggerRecord>> Triggers;  // null: an empty slot
   std::vector<ConstantDefinition> Constants;
   ResourceTable<RawResource> Sounds{"sound"};
-  ResourceTable<RawResource> Sprites{"sprite"};
-  ResourceTable<RawResource> Backgrounds{"background"};
-  ResourceTable<RawResource> Paths{"path"};
+  ResourceTable<CSprite> Sprites{"sprite"};
+  ResourceTable<CBackground> Backgrounds{"background"};
+  ResourceTable<CPath> Paths{"path"};
   ResourceTable<ScriptRecord> Scripts{""};
-  ResourceTable<RawResource> Fonts{"font"};
-  ResourceTable<RawResource> TimeLines{"timeline"};
-  ResourceTable<RawResource> Objects{"object"};
-  ResourceTable<RawResource> Rooms{"room"};
+  ResourceTable<CFont> Fonts{"font"};
+  ResourceTable<CTimeLine> TimeLines{"timeline"};
+  ResourceTable<CObject> Objects{"object"};
+  ResourceTable<CRoom> Rooms{"room"};
   int32_t LastInstanceId = 100000;
   int32_t LastTileId = 10000000;
   std::vector<CDataFile> IncludedFiles;

@@ -18,7 +18,7 @@ inline constexpr int32_t kFirstInstanceId = 100000;
 class CInstance {
  public:
   CInstance(Runner& runner, int32_t id, int32_t objectIndex)
-      : runner_(&runner), id(id), object_index(objectIndex) {}
+      : id(id), object_index(objectIndex), runner_(&runner) {}
   CInstance(const CInstance&) = delete;
   CInstance& operator=(const CInstance&) = delete;
 

@@ -23,7 +23,7 @@ GameData SampleGame() {
   p.FolderName = "dir";
   CExtensionFile f;
   f.Loaded = true;
-  f.FileName = "a.gml";
+  f.FileName = "a.txt";
   f.Kind = 2;
   CExtensionFunction fn;
   fn.Loaded = true;
@@ -42,7 +42,8 @@ GameData SampleGame() {
   g.Scripts.Set(0, "scr_a", std::make_unique<ScriptRecord>(ScriptRecord{"a = 1;\r\nb = 2;"}));
   g.Scripts.Set(2, "scr_c", std::make_unique<ScriptRecord>(ScriptRecord{"\xE9"}));
   g.Rooms.Resize(2);
-  g.Rooms.Set(1, "room1", std::make_unique<RawResource>(RawResource{{1, 2, 3}}));
+  g.Rooms.Set(1, "room1", std::make_unique<CRoom>());
+  g.Rooms.Get(1)->Caption = "first";
   g.LastInstanceId = 100123;
   g.LastTileId = 10000456;
   CDataFile file;
@@ -113,7 +114,7 @@ TEST(GameDataFile, WriteThenReadKeepsEverything) {
   EXPECT_EQ(r.Scripts.Get(0)->Source, "a = 1;\r\nb = 2;");
   EXPECT_EQ(r.Scripts.Find("scr_c"), 2);
   EXPECT_EQ(r.Rooms.Name(1), "room1");
-  EXPECT_EQ(r.Rooms.Get(1)->Record, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(r.Rooms.Get(1)->Caption, "first");
   EXPECT_EQ(r.LastInstanceId, 100123);
   EXPECT_EQ(r.LastTileId, 10000456);
   ASSERT_EQ(r.IncludedFiles.size(), 2u);

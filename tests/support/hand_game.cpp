@@ -51,11 +51,16 @@ CStream MainPart(const HandGame& g) {
         entry.WriteString(source);
         s.WriteCompressedBlock(entry);
       }
-    } else if (k == 11) {  // rooms: one empty room record
+    } else if (k == 11) {  // rooms: one room without layers, views, instances or tiles
       s.WriteInteger(1);
       CStream entry;
       entry.WriteBoolean(true);
       entry.WriteString("room0");
+      entry.WriteInteger(541);
+      entry.WriteString("");  // caption
+      for (int32_t v : {640, 480, 30, 0, 0, 1}) entry.WriteInteger(v);  // size, speed, flags, colour
+      entry.WriteString("");  // creation code
+      for (int32_t v : {0, 0, 0, 0, 0}) entry.WriteInteger(v);  // layers, views enabled, views, instances, tiles
       s.WriteCompressedBlock(entry);
       s.WriteInteger(100000);
       s.WriteInteger(10000000);

@@ -27,6 +27,126 @@ void Put(ResourceTable<T>& table, size_t index, std::string name, T value) {
   table.Set(index, std::move(name), std::make_unique<T>(std::move(value)));
 }
 
+CAction& PlainAction(CEvent& event) {
+  event.Actions.push_back(std::make_unique<CAction>());
+  return *event.Actions.back();
+}
+
+// A code action as the project writes one without extra fields.
+void CodeAction(CEvent& event, const std::string& code) {
+  CAction& a = PlainAction(event);
+  a.LibraryId = 1;
+  a.ActionId = 603;
+  a.Kind = action_kind::kCode;
+  a.ExecuteKind = execute_kind::kCode;
+  a.UsesAppliesTo = true;
+  a.ArgumentCount = a.StoredKindCount = a.StoredTextCount = 1;
+  a.ArgumentKinds[0] = argument_kind::kString;
+  a.ArgumentTexts[0] = code;
+}
+
+// Actions of every form the project knows: code with CR LF and Windows-1252
+// text, a function action with arguments and an object to apply to, a
+// variable action, a block, and an action as an editor stores it (eight
+// argument slots, only two used).
+void FillActions(CEvent& event) {
+  AddCodeAction(event, "x += 1;\r\n// \x80\r\n");
+  CAction& move = PlainAction(event);
+  move.LibraryId = 1;
+  move.ActionId = 101;
+  move.FunctionName = "action_move";
+  move.ExecuteKind = execute_kind::kFunction;
+  move.MayBeRelative = true;
+  move.UsesAppliesTo = true;
+  move.AppliesTo = 1;  // obj_parent
+  move.Relative = true;
+  move.ArgumentCount = move.StoredKindCount = move.StoredTextCount = 2;
+  move.ArgumentKinds = {argument_kind::kString, argument_kind::kExpression};
+  move.ArgumentTexts[0] = "000010000";
+  move.ArgumentTexts[1] = "4 + 1";
+  CAction& var = PlainAction(event);
+  var.Kind = action_kind::kVariable;
+  var.ExecuteKind = execute_kind::kCode;
+  var.AppliesTo = -2;
+  var.ArgumentCount = var.StoredKindCount = var.StoredTextCount = 8;
+  var.ArgumentTexts[0] = "score";
+  var.ArgumentTexts[1] = "10";
+  var.ArgumentCount = 2;
+  PlainAction(event).Kind = action_kind::kBeginBlock;
+  CAction& question = PlainAction(event);
+  question.IsQuestion = true;
+  question.Not = true;
+  question.ExecuteKind = execute_kind::kFunction;
+  question.FunctionName = "action_if_dice";
+  question.AppliesTo = 3;  // the second object named "obj": kept as a number
+  question.ArgumentCount = 1;
+  question.StoredKindCount = 3;
+  question.StoredTextCount = 1;
+  question.ArgumentKinds = {0, 2, 5};
+  question.ArgumentTexts[0] = "'six'";
+  PlainAction(event).Kind = action_kind::kEndBlock;
+}
+
+CTimeLine RichTimeLine() {
+  CTimeLine t;
+  FillActions(*t.Moments[static_cast<size_t>(t.AddMoment(30))]);
+  CodeAction(*t.Moments[static_cast<size_t>(t.AddMoment(-5))], "a = 1;");
+  t.AddMoment(7);
+  return t;
+}
+
+CObject RichObject() {
+  CObject o;
+  o.SpriteIndex = 1;  // spr_player
+  o.MaskIndex = 0;    // an empty sprite slot: kept as a number
+  o.Solid = true;
+  o.Visible = false;
+  o.Depth = -40;
+  o.Persistent = true;
+  o.ParentIndex = 1;
+  FillActions(*o.GetEvent(event_kind::kCreate, 0));
+  CodeAction(*o.GetEvent(event_kind::kAlarm, 11), "instance_destroy();");
+  CodeAction(*o.GetEvent(event_kind::kCollision, 1), "");     // with obj_parent, by name
+  CodeAction(*o.GetEvent(event_kind::kCollision, 3), "b=2");  // with the second "obj", by number
+  o.GetEvent(event_kind::kKeyPress, 65);                          // kept although empty
+  CodeAction(*o.GetEvent(event_kind::kTrigger, 0), "c=3");     // "t\xFCrm", by name
+  CodeAction(*o.GetEvent(event_kind::kTrigger, 1), "d=4");     // an empty trigger slot
+  CodeAction(*o.GetEvent(event_kind::kOther, 2000000000), "e=5");
+  return o;
+}
+
+CRoom RichRoom() {
+  CRoom r;
+  r.Caption = "Level \x80 1";
+  r.Width = 1024;
+  r.Height = 768;
+  r.Speed = 60;
+  r.Persistent = true;
+  r.BackColor = 0x102030;
+  r.DrawBackColor = false;
+  r.CreationCode = "global.level = 1;\r\n";
+  r.Backgrounds[0].Visible = true;
+  r.Backgrounds[0].BackgroundIndex = 0;  // "bg"
+  r.Backgrounds[0].X = -16;
+  r.Backgrounds[0].HSpeed = 2;
+  r.Backgrounds[0].VTiled = false;
+  r.Backgrounds[0].Stretch = true;
+  r.Backgrounds[2].Foreground = true;
+  r.Backgrounds[2].BackgroundIndex = 5;  // no such background
+  r.ViewsEnabled = true;
+  r.Views[0].Visible = true;
+  r.Views[0].WView = 320;
+  r.Views[0].HPort = 240;
+  r.Views[0].Object = 0;
+  r.Views[1].HSpeed = 4;
+  r.Instances.push_back({32, 48, 0, 100001, "speed = 3;\r\n"});
+  r.Instances.push_back({-8, 0, 3, 100042, ""});
+  r.Instances.push_back({5, 6, 1, 100002, "\xE9"});
+  r.Tiles.push_back({0, 16, 0, 0, 0, 16, 16, 1000000, 10000001});
+  r.Tiles.push_back({16, 16, -1, 4, 8, 32, 32, -5, 10000007});
+  return r;
+}
+
 }  // namespace
 
 GameData MakeRichGame() {
@@ -90,18 +210,43 @@ GameData MakeRichGame() {
   g.Constants.push_back({"GR\xDC\xDF", "\"caf\xE9\""});  // GRÜß, "café"
 
   Put(g.Sounds, 0, "snd_jump", Raw({1, 2, 3}));
-  Put(g.Sprites, 1, "spr_player", Raw({9, 8, 7, 6}));  // index 0 stays empty
-  Put(g.Backgrounds, 0, "bg", Raw({}));
-  Put(g.Paths, 0, "path", Raw({0}));
+  CSprite sprite;
+  sprite.Images = {Pattern(4, 3, 4), Pattern(4, 3, 5)};
+  sprite.XOrigin = 2;
+  sprite.YOrigin = -1;
+  sprite.CreateMasks(true, MaskParams{kBoxAutomatic, kShapeEllipse, 100, {}});
+  Put(g.Sprites, 1, "spr_player", std::move(sprite));  // index 0 stays empty
+  CBackground background;
+  background.Image = Pattern(6, 5, 6);
+  Put(g.Backgrounds, 0, "bg", std::move(background));
+  CPath path;
+  path.SetStored(kPathSmooth, false, 3, {{0, 0, 100}, {50.5, -20, 80}, {100, 0, 1e-3}});
+  Put(g.Paths, 0, "path", std::move(path));
   Put(g.Scripts, 0, "scr_move", ScriptRecord{"x += 1;\r\ny += 1;\r\n"});
   Put(g.Scripts, 2, "scr move", ScriptRecord{"// d\xE9j\xE0 vu \x80\nreturn argument0;"});
   Put(g.Scripts, 3, "SCR_MOVE", ScriptRecord{""});  // same file name but for case
-  Put(g.Fonts, 0, "fnt", Raw({5}));
-  Put(g.TimeLines, 0, "tl", Raw({6}));
-  Put(g.Objects, 0, "obj", Raw({7, 7}));
-  Put(g.Rooms, 0, "room_start", Raw({}));
-  Put(g.Rooms, 1, "room_start", Raw({1, 1}));  // a second room of that name
-  Put(g.Rooms, 3, "r\xF6om", Raw({4}));
+  CFont font;
+  font.FontName = "Caf\xE9 Sans";
+  font.First = 65;
+  font.Last = 66;
+  font.GlyphWidth[65] = font.GlyphWidth[66] = 3;
+  font.Advance[65] = 4;
+  font.Advance[66] = 5;
+  font.GlyphX[66] = 4;
+  font.AtlasWidth = 8;
+  font.AtlasHeight = 2;
+  font.Atlas = {0, 255, 128, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  Put(g.Fonts, 0, "fnt", std::move(font));
+  Put(g.TimeLines, 0, "tl", RichTimeLine());
+  Put(g.TimeLines, 1, "tl_empty", CTimeLine());
+  Put(g.Objects, 0, "obj", RichObject());
+  Put(g.Objects, 1, "obj_parent", CObject());
+  Put(g.Objects, 3, "obj", CObject());  // a second object of that name
+  Put(g.Rooms, 0, "room_start", CRoom());
+  Put(g.Rooms, 1, "room_start", RichRoom());  // a second room of that name
+  CRoom plain;
+  plain.Caption = "r\xF6om";
+  Put(g.Rooms, 3, "r\xF6om", std::move(plain));
   g.LastInstanceId = 100042;
   g.LastTileId = 10000007;
   CDataFile carried;

@@ -12,7 +12,8 @@ namespace vorlan::test {
 
 // A game that uses every part of the project format: settings with all
 // three images, constants, scripts and triggers with empty slots, Windows-1252
-// characters and CR LF in names and code, raw records of every kind, an
+// characters and CR LF in names and code, raw records of the kinds kept raw,
+// time lines, objects and rooms that use every field of their project form, an
 // extension package, an included file, game information, library code and a
 // room order that needs an index.
 GameData MakeRichGame();

@@ -90,7 +90,10 @@ TEST(ProjectRoundTrip, BuiltGameHoldsWhatTheProjectSays) {
   EXPECT_EQ(got.Scripts.Get(3)->Source, "");
 
   EXPECT_FALSE(got.Sprites.Exists(0));
-  EXPECT_EQ(got.Sprites.Get(1)->Record, (std::vector<uint8_t>{9, 8, 7, 6}));
+  EXPECT_TRUE(got.Sprites.Get(1)->SameContent(*want.Sprites.Get(1)));
+  EXPECT_EQ(got.Backgrounds.Get(0)->Image, want.Backgrounds.Get(0)->Image);
+  EXPECT_EQ(got.Paths.Get(0)->Points(), want.Paths.Get(0)->Points());
+  EXPECT_TRUE(got.Fonts.Get(0)->SameContent(*want.Fonts.Get(0)));
   EXPECT_EQ(got.Rooms.Count(), 4);
   EXPECT_EQ(got.Rooms.Name(3), "r\xF6om");
   EXPECT_EQ(got.RoomOrder, want.RoomOrder);
@@ -117,8 +120,8 @@ TEST(ProjectRoundTrip, UnpackedFolderIsReadableText) {
   EXPECT_EQ(tree.count("scripts/SCR_MOVE_3.txt"), 1u);
   EXPECT_EQ(tree["triggers/t_rm.txt"], "return x > 3;\r\n// \xE2\x82\xAC sign\r\n");
   EXPECT_EQ(tree.count("images/loading.png"), 1u);
-  EXPECT_EQ(tree.count("raw/rooms/0.bin"), 0u) << "an empty room record needs no file";
-  EXPECT_EQ(tree.count("raw/rooms/1.bin"), 1u);
+  EXPECT_EQ(tree.count("rooms/room_start/room.json"), 1u) << "room 1; room 0 is new and named alone";
+  EXPECT_EQ(tree.count("rooms/room_start_2/room.json"), 0u);
   const std::string& manifest = tree["game.json"];
   EXPECT_NE(manifest.find("{\"name\": \"GR\xC3\x9C\xC3\x9F\", \"value\": \"\\\"caf\xC3\xA9\\\"\"}"),
             std::string::npos)
@@ -150,7 +153,9 @@ TEST(ProjectRoundTrip, MinimalHandWrittenProjectTakesDefaults) {
   EXPECT_FALSE(got.Settings.LoadingImage);
   ASSERT_EQ(got.Rooms.Count(), 1);
   EXPECT_EQ(got.Rooms.Name(0), "room_start");
-  EXPECT_TRUE(got.Rooms.Get(0)->Record.empty());
+  EXPECT_EQ(got.Rooms.Get(0)->Width, 640);
+  EXPECT_EQ(got.Rooms.Get(0)->Speed, 30);
+  EXPECT_TRUE(got.Rooms.Get(0)->Instances.empty());
   EXPECT_EQ(got.RoomOrder, std::vector<int32_t>{0});
   EXPECT_EQ(got.LastInstanceId, defaults.LastInstanceId);
   EXPECT_EQ(got.Scripts.Count(), 0);
@@ -176,7 +181,7 @@ TEST(ProjectRoundTrip, TransparentLoadingImageBuildsTheSameTwice) {
   fs::path dir = MakeTestFolder("project_transparent");
   GameData game;
   game.Rooms.Resize(1);
-  game.Rooms.Set(0, "r", std::make_unique<RawResource>());
+  game.Rooms.Set(0, "r", std::make_unique<CRoom>());
   game.RoomOrder = {0};
   game.Settings.LoadingImage = TBitmap32(3, 2);
   game.Settings.LoadingImage->At(1, 1) = 0x00FF8040;

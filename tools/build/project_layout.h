@@ -16,10 +16,7 @@ struct RawKind {
 // In the order of the sections in the game data.
 inline const std::vector<RawKind>& RawKinds() {
   static const std::vector<RawKind> kinds = {
-      {"sounds", &GameData::Sounds, false},       {"sprites", &GameData::Sprites, false},
-      {"backgrounds", &GameData::Backgrounds, false}, {"paths", &GameData::Paths, false},
-      {"fonts", &GameData::Fonts, false},         {"time_lines", &GameData::TimeLines, false},
-      {"objects", &GameData::Objects, false},     {"rooms", &GameData::Rooms, true},
+      {"sounds", &GameData::Sounds, false},
   };
   return kinds;
 }

@@ -2,10 +2,12 @@
 #include <cctype>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
 #include "build/project_layout.h"
+#include "build/project_resources.h"
 #include "build/settings_fields.h"
 #include "graphics/png_io.h"
 
@@ -45,8 +47,10 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
     for (const RawKind& kind : RawKinds())
       if (const Json* v = Member(manifest, kind.Key)) RawTable(*v, kind, game.*kind.Table);
+    ReadGraphicKinds(manifest, folder_, warnings_, game);
     if (const Json* v = Member(manifest, "last_instance_id")) game.LastInstanceId = AsInt32(*v, "last_instance_id");
     if (const Json* v = Member(manifest, "last_tile_id")) game.LastTileId = AsInt32(*v, "last_tile_id");
+    ReadTimeLinesObjectsRooms(folder_, manifest, game, warnings_);
     if (const Json* v = Member(manifest, "included_files")) IncludedFiles(*v, "included_files", game);
     if (const Json* v = Member(manifest, "game_information"); v && !v->is_null())
       game.GameInformation = BinaryFile(*v, "game_information");
@@ -310,8 +314,8 @@ class ProjectReader {
         game.RoomOrder.push_back(index);
       } else if (list[i].is_number_integer()) {
         int32_t index = AsInt32(list[i], at);
-        if (!game.Rooms.Exists(index))
-          warnings_.push_back("game.json: " + at + ": no room has index " + std::to_string(index));
+        // The player refuses a room order that names a missing room.
+        if (!game.Rooms.Exists(index)) ManifestError(at, "no room has index " + std::to_string(index));
         game.RoomOrder.push_back(index);
       } else {
         ManifestError(at, "expected a room name in quotes");

@@ -2,10 +2,12 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
 #include "build/project_layout.h"
+#include "build/project_resources.h"
 #include "build/settings_fields.h"
 #include "graphics/png_io.h"
 
@@ -42,9 +44,17 @@ class ProjectWriter {
     manifest["triggers"] = Triggers();
     manifest["constants"] = Constants();
     for (const RawKind& kind : RawKinds()) {
-      if (kind.Table == &GameData::Fonts) manifest["scripts"] = Scripts();
       manifest[kind.Key] = RawTable(kind);
+      if (kind.Table == &GameData::Sounds) {
+        GraphicKindsWriter graphic(game_, folder_);
+        manifest["sprites"] = graphic.Sprites();
+        manifest["backgrounds"] = graphic.Backgrounds();
+        manifest["paths"] = graphic.Paths();
+        manifest["scripts"] = Scripts();
+        manifest["fonts"] = graphic.Fonts();
+      }
     }
+    WriteTimeLinesObjectsRooms(game_, folder_, manifest);
     manifest["last_instance_id"] = game_.LastInstanceId;
     manifest["last_tile_id"] = game_.LastTileId;
     manifest["included_files"] = IncludedFiles();
@@ -210,7 +220,7 @@ class ProjectWriter {
     // room, or a name an earlier room also has) its index is kept.
     Json list = Json::array();
     for (int32_t index : game_.RoomOrder) {
-      const ResourceTable<RawResource>& rooms = game_.Rooms;
+      const auto& rooms = game_.Rooms;
       if (rooms.Exists(index) && rooms.Find(rooms.Name(index)) == index)
         list.push_back(Utf8(rooms.Name(index)));
       else

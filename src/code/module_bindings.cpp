@@ -1,0 +1,33 @@
+#include "code/module_bindings.h"
+
+#include "code/function_registry.h"
+
+namespace vorlan {
+
+namespace {
+
+// One entry per module: its table of implementations. A module adds itself
+// with a line here (declare its table function in its own header).
+struct ModuleTable {
+  const FunctionTableEntry* (*table)(size_t& count);
+};
+
+const ModuleTable kModules[] = {
+    {nullptr},
+};
+
+}  // namespace
+
+std::vector<std::string> InstallBuiltinFunctions(FunctionRegistry& registry) {
+  registry.RegisterStandardFunctions();
+  std::vector<std::string> mismatched;
+  for (const ModuleTable& module : kModules) {
+    if (!module.table) continue;
+    size_t count = 0;
+    const FunctionTableEntry* entries = module.table(count);
+    for (std::string& name : registry.Bind(entries, count)) mismatched.push_back(std::move(name));
+  }
+  return mismatched;
+}
+
+}  // namespace vorlan
