@@ -1,6 +1,9 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "library/date_functions.h"
+#include "library/file_functions.h"
+#include "library/system_functions.h"
 
 namespace vorlan {
 
@@ -13,7 +16,9 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
-    {nullptr},
+    {FileFunctionTable},
+    {SystemFunctionTable},
+    {DateFunctionTable},
 };
 
 }  // namespace

@@ -204,4 +204,9 @@ const FunctionTableEntry kDateFunctions[] = {
 };
 const size_t kDateFunctionCount = sizeof kDateFunctions / sizeof kDateFunctions[0];
 
+const FunctionTableEntry* DateFunctionTable(size_t& count) {
+  count = kDateFunctionCount;
+  return kDateFunctions;
+}
+
 }  // namespace vorlan

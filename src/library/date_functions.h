@@ -6,8 +6,9 @@
 
 namespace vorlan {
 
-// In the registry's fixed order (47 functions, the end of the misc group).
+// The 47 functions, bound by name (see code/module_bindings.h).
 extern const FunctionTableEntry kDateFunctions[];
 extern const size_t kDateFunctionCount;
+const FunctionTableEntry* DateFunctionTable(size_t& count);
 
 }  // namespace vorlan

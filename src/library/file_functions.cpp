@@ -436,6 +436,9 @@ const FunctionTableEntry kFileFunctions[] = {
 };
 const size_t kFileFunctionCount = sizeof kFileFunctions / sizeof kFileFunctions[0];
 
-void RegisterFileFunctions(FunctionRegistry& registry) { registry.RegisterTable(kFileFunctions, kFileFunctionCount); }
+const FunctionTableEntry* FileFunctionTable(size_t& count) {
+  count = kFileFunctionCount;
+  return kFileFunctions;
+}
 
 }  // namespace vorlan

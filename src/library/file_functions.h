@@ -10,11 +10,10 @@
 
 namespace vorlan {
 
-// In the registry's fixed order (79 functions).
+// The 79 functions, bound by name (see code/module_bindings.h).
 extern const FunctionTableEntry kFileFunctions[];
 extern const size_t kFileFunctionCount;
-
-void RegisterFileFunctions(FunctionRegistry& registry);
+const FunctionTableEntry* FileFunctionTable(size_t& count);
 
 // The arguments of execute_program as a program receives them: blanks and
 // tabs separate words, double quotes group (and are dropped).

@@ -67,14 +67,15 @@ const FunctionTableEntry kSystemFunctions[] = {
     {"show_debug_message", show_debug_message, 1},
     {"set_program_priority", set_program_priority, 1},
     {"set_application_title", set_application_title, 1},
-};
-const size_t kSystemFunctionCount = sizeof kSystemFunctions / sizeof kSystemFunctions[0];
-
-const FunctionTableEntry kClipboardFunctions[] = {
     {"clipboard_has_text", clipboard_has_text, 0},
     {"clipboard_set_text", clipboard_set_text, 1},
     {"clipboard_get_text", clipboard_get_text, 0},
 };
-const size_t kClipboardFunctionCount = sizeof kClipboardFunctions / sizeof kClipboardFunctions[0];
+const size_t kSystemFunctionCount = sizeof kSystemFunctions / sizeof kSystemFunctions[0];
+
+const FunctionTableEntry* SystemFunctionTable(size_t& count) {
+  count = kSystemFunctionCount;
+  return kSystemFunctions;
+}
 
 }  // namespace vorlan

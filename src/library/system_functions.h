@@ -9,14 +9,12 @@
 
 namespace vorlan {
 
-// In the registry's fixed order: window_handle, show_debug_message,
-// set_program_priority, set_application_title.
+// window_handle, show_debug_message, set_program_priority,
+// set_application_title and the three clipboard functions, bound by name
+// (see code/module_bindings.h).
 extern const FunctionTableEntry kSystemFunctions[];
 extern const size_t kSystemFunctionCount;
-
-// clipboard_has_text, clipboard_set_text, clipboard_get_text.
-extern const FunctionTableEntry kClipboardFunctions[];
-extern const size_t kClipboardFunctionCount;
+const FunctionTableEntry* SystemFunctionTable(size_t& count);
 
 // A value as a message shows it: a string as it is, a whole real as an
 // integer, any other real with two decimals.

@@ -85,8 +85,7 @@ class LibraryFixture : public ::testing::Test {
       size_t count;
     };
     for (Table t : {Table{kFileFunctions, kFileFunctionCount}, Table{kDateFunctions, kDateFunctionCount},
-                    Table{kSystemFunctions, kSystemFunctionCount},
-                    Table{kClipboardFunctions, kClipboardFunctionCount}})
+                    Table{kSystemFunctions, kSystemFunctionCount}})
       for (size_t i = 0; i < t.count; ++i)
         if (name == t.entries[i].name) return &t.entries[i];
     return nullptr;
