@@ -1,6 +1,9 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "code/math_functions.h"
+#include "code/string_functions.h"
+#include "graphics/graphics_functions.h"
 #include "library/date_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
@@ -16,6 +19,9 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
+    {MathFunctionTable},
+    {StringFunctionTable},
+    {GraphicsFunctionTable},
     {FileFunctionTable},
     {SystemFunctionTable},
     {DateFunctionTable},

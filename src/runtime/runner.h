@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "code/random_generator.h"
+
 namespace vorlan {
 
 class CodeState;
@@ -22,6 +24,8 @@ class Runner {
   CInstanceDirectory& Instances() { return *instances_; }
   // Files, INI, registry, date and system functions.
   CLibraryState& Library() { return *library_; }
+  // The one random generator of the game; every random draw uses it.
+  CRandomGenerator& Random() { return random_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -34,6 +38,7 @@ class Runner {
   std::unique_ptr<CInstanceDirectory> instances_;
   std::unique_ptr<CLibraryState> library_;
   RuntimeErrorSink errorSink_;
+  CRandomGenerator random_;
 };
 
 }  // namespace vorlan
