@@ -11,6 +11,7 @@ namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CLibraryState;
 
 class Runner {
  public:
@@ -21,6 +22,8 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
 
@@ -33,6 +36,7 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CLibraryState> library_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };
