@@ -11,6 +11,7 @@ namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CLibraryState;
 class CDataStructures;
 
 class Runner {
@@ -22,6 +23,8 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
@@ -35,6 +38,7 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
