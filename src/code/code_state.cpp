@@ -3,12 +3,16 @@
 #include <pthread.h>
 
 #include "code/code.h"
+#include "code/module_bindings.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
 
 namespace vorlan {
 
-CodeState::CodeState(Runner& runner) : runner_(runner) { RegisterStandardVariables(Builtins); }
+CodeState::CodeState(Runner& runner) : runner_(runner) {
+  RegisterStandardVariables(Builtins);
+  InstallBuiltinFunctions(Functions);
+}
 
 CodeState::~CodeState() = default;
 
@@ -151,35 +155,35 @@ CodeState::InstanceBuffer::~InstanceBuffer() {
 }
 
 namespace {
-// The lowest address this thread's stack may use, less a safety margin;
-// nesting stops with an error before it gets there.
+// The lowest address the calling thread's stack may use, less a safety
+// margin; nesting stops with an error before it gets there.
 uintptr_t ComputeStackFloor() {
-  return [] {
-    pthread_attr_t attr;
-    uintptr_t low = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* addr = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<uintptr_t>(addr);
-      pthread_attr_destroy(&attr);
-    }
-    constexpr uintptr_t kMargin = 256 * 1024;
-    return low == 0 ? 1 : low + kMargin;
-  }();
-}
-
-thread_local uintptr_t t_stackFloor = 0;
-
-inline uintptr_t StackFloor() {
-  if (t_stackFloor == 0) t_stackFloor = ComputeStackFloor();
-  return t_stackFloor;
+  pthread_attr_t attr;
+  uintptr_t low = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = reinterpret_cast<uintptr_t>(addr);
+    pthread_attr_destroy(&attr);
+  }
+  constexpr uintptr_t kMargin = 256 * 1024;
+  return low == 0 ? 0 : low + kMargin;
 }
 }  // namespace
 
 bool CodeState::EnterNesting() {
   if (depth_ >= kMaxDepth) return false;
+  if (depth_ == 0) {
+    // Code normally runs on one thread; look the stack up again only when
+    // another thread starts running it.
+    unsigned long thread = static_cast<unsigned long>(pthread_self());
+    if (thread != stackThread_ || stackFloor_ == 0) {
+      stackThread_ = thread;
+      stackFloor_ = ComputeStackFloor();
+    }
+  }
   char here;
-  if (reinterpret_cast<uintptr_t>(&here) < StackFloor()) return false;
+  if (reinterpret_cast<uintptr_t>(&here) < stackFloor_) return false;
   ++depth_;
   return true;
 }

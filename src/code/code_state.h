@@ -3,6 +3,7 @@
 // stores, the tables of built-in functions and variables, constants,
 // scripts, the argument slots of the running script and the error state.
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
@@ -153,6 +154,8 @@ class CodeState {
   };
 
  private:
+  bool Run(CInstance* self, CInstance* other, CCode& code, RValue& result);
+
   Runner& runner_;
   RValue arguments_[kMaxArguments];
   int32_t argumentsInUse_ = 0;
@@ -160,6 +163,9 @@ class CodeState {
   std::string lastError_;
   std::vector<std::string> errorHeadings_;
   int32_t depth_ = 0;
+  // Lowest stack address nesting may reach, for the thread that runs code.
+  uintptr_t stackFloor_ = 0;
+  unsigned long stackThread_ = 0;
   std::vector<std::unique_ptr<std::vector<CInstance*>>> instanceBuffers_;
   size_t instanceBuffersUsed_ = 0;
 

@@ -163,6 +163,67 @@ class BinaryConst final : public ExprNode {
   double right_;
 };
 
+// Where the left operand of an operator with a constant right side comes
+// from when it is a plain slot: an argument or a local.
+struct ArgumentSource {
+  int32_t slot;
+  const RValue* Get(ExecFrame& f, RValue&) const { return &f.State.Argument(slot); }
+};
+struct LocalSource {
+  int32_t slot;
+  int32_t id;
+  int32_t position;
+  const RValue* Get(ExecFrame& f, RValue& scratch) const {
+    if (f.Locals) {
+      const RVariable& v = f.Locals->Slots[slot];
+      if (v.Id != LocalStore::kAbsent) return &v.Value;
+    }
+    return LocalReadFailed(f, id, position, scratch) ? &scratch : nullptr;
+  }
+};
+
+template <int32_t Op, typename Source>
+class SlotBinaryConst final : public ExprNode {
+ public:
+  SlotBinaryConst(int32_t position, Source source, int32_t rightPosition, double right)
+      : ExprNode(position), source_(source), rightPosition_(rightPosition), right_(right) {}
+  bool Eval(ExecFrame& f, RValue& out) override {
+    RValue scratch;
+    const RValue* left = source_.Get(f, scratch);
+    if (left == nullptr) return false;
+    double v;
+    if (left->IsReal() && RealOp<Op>(left->RealUnchecked(), right_, v)) {
+      out.SetReal(v);
+      return true;
+    }
+    out = *left;
+    if (const char* error = ApplyBinary(Op, out, RValue(right_))) return f.Fail(rightPosition_, error);
+    return true;
+  }
+  int Cond(ExecFrame& f) override {
+    RValue scratch;
+    const RValue* left = source_.Get(f, scratch);
+    if (left == nullptr) return -1;
+    double v;
+    if (left->IsReal() && RealOp<Op>(left->RealUnchecked(), right_, v)) return v >= 0.5 ? 1 : 0;
+    RValue l = *left;
+    if (const char* error = ApplyBinary(Op, l, RValue(right_))) {
+      f.Fail(rightPosition_, error);
+      return -1;
+    }
+    return l.IsReal() ? (l.RealUnchecked() >= 0.5 ? 1 : 0) : 2;
+  }
+
+ private:
+  Source source_;
+  int32_t rightPosition_;
+  double right_;
+};
+template <int32_t Op>
+using ArgumentBinaryConst = SlotBinaryConst<Op, ArgumentSource>;
+template <int32_t Op>
+using LocalBinaryConst = SlotBinaryConst<Op, LocalSource>;
+
 class GenericBinary final : public ExprNode {
  public:
   GenericBinary(int32_t position, int32_t op, ExprPtr left, ExprPtr right)
@@ -220,19 +281,6 @@ class ArgumentSlots {
   size_t count_;
 };
 
-// Only the given arguments, for script calls.
-class ScriptArguments {
- public:
-  explicit ScriptArguments(size_t count) : count_(count) {
-    for (size_t i = 0; i < count; ++i) new (&raw_[i * sizeof(RValue)]) RValue();
-  }
-  ~ScriptArguments() { std::destroy_n(Values(), count_); }
-  RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
-
- private:
-  alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
-  size_t count_;
-};
 
 bool EvalArguments(ExecFrame& f, const std::vector<ExprPtr>& args, RValue* slots) {
   for (size_t i = 0; i < args.size(); ++i)
@@ -242,24 +290,27 @@ bool EvalArguments(ExecFrame& f, const std::vector<ExprPtr>& args, RValue* slots
 
 class BuiltinCall final : public ExprNode {
  public:
-  BuiltinCall(int32_t position, const RBuiltinFunction& function, std::vector<ExprPtr> args)
-      : ExprNode(position), function_(function), args_(std::move(args)) {}
+  BuiltinCall(int32_t position, int32_t id, std::vector<ExprPtr> args)
+      : ExprNode(position), id_(id), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
     ArgumentSlots slots(args_.size());
     if (!EvalArguments(f, args_, slots.Values())) return false;
     out.SetReal(0.0);
-    if (function_.Implementation == nullptr) {
-      f.State.runner().ShowRuntimeError("Function " + function_.Name + " is not implemented yet.",
+    // Looked up at each call: modules may bind implementations after code
+    // was compiled.
+    const RBuiltinFunction& function = f.State.Functions.At(id_);
+    if (function.Implementation == nullptr) {
+      f.State.runner().ShowRuntimeError("Function " + function.Name + " is not implemented yet.",
                                         false);
       return true;
     }
-    function_.Implementation(*f.Self, *f.Other, static_cast<int32_t>(args_.size()), out,
-                             slots.Values());
+    function.Implementation(*f.Self, *f.Other, static_cast<int32_t>(args_.size()), out,
+                            slots.Values());
     return true;
   }
 
  private:
-  RBuiltinFunction function_;
+  int32_t id_;
   std::vector<ExprPtr> args_;
 };
 
@@ -268,11 +319,23 @@ class ScriptCall final : public ExprNode {
   ScriptCall(int32_t position, int32_t index, std::vector<ExprPtr> args)
       : ExprNode(position), index_(index), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    ScriptArguments slots(args_.size());
-    if (!EvalArguments(f, args_, slots.Values())) return false;
-    if (f.State.Depth() >= CodeState::kMaxDepth) return f.Fail(Position, "Recursion too deep.");
-    return f.State.CallScript(index_, *f.Self, *f.Other, slots.Values(),
-                              static_cast<int32_t>(args_.size()), out);
+    // Only the given arguments are made; the call takes them over and
+    // leaves real 0 behind, which needs no destruction.
+    alignas(RValue) unsigned char raw[kMaxArguments * sizeof(RValue)];
+    RValue* args = std::launder(reinterpret_cast<RValue*>(raw));
+    const size_t n = args_.size();
+    for (size_t i = 0; i < n; ++i) {
+      new (&args[i]) RValue();
+      if (!args_[i]->Eval(f, args[i])) {
+        std::destroy_n(args, i + 1);
+        return false;
+      }
+    }
+    if (f.State.Depth() >= CodeState::kMaxDepth) {
+      std::destroy_n(args, n);
+      return f.Fail(Position, "Recursion too deep.");
+    }
+    return f.State.CallScript(index_, *f.Self, *f.Other, args, static_cast<int32_t>(n), out);
   }
 
  private:
@@ -323,6 +386,16 @@ ExprPtr MakeBinary(int32_t position, int32_t op, ExprPtr left, ExprPtr right) {
   RValue constant;
   if (IsConstant(*right, &constant) && constant.IsReal()) {
     int32_t rightPosition = right->Position;
+    int32_t slot, id;
+    if (IsArgumentRead(*left, &slot)) {
+      if (ExprPtr e = MakeFor<ArgumentBinaryConst>(op, position, ArgumentSource{slot},
+                                                   rightPosition, constant.RealUnchecked()))
+        return e;
+    } else if (IsLocalRead(*left, &slot, &id)) {
+      if (ExprPtr e = MakeFor<LocalBinaryConst>(op, position, LocalSource{slot, id, left->Position},
+                                                rightPosition, constant.RealUnchecked()))
+        return e;
+    }
     if (ExprPtr e = MakeFor<BinaryConst>(op, position, std::move(left), rightPosition,
                                          constant.RealUnchecked()))
       return e;
@@ -332,9 +405,8 @@ ExprPtr MakeBinary(int32_t position, int32_t op, ExprPtr left, ExprPtr right) {
   return std::make_unique<GenericBinary>(position, op, std::move(left), std::move(right));
 }
 
-ExprPtr MakeBuiltinCall(int32_t position, int32_t, const RBuiltinFunction& function,
-                        std::vector<ExprPtr> args) {
-  return std::make_unique<BuiltinCall>(position, function, std::move(args));
+ExprPtr MakeBuiltinCall(int32_t position, int32_t id, std::vector<ExprPtr> args) {
+  return std::make_unique<BuiltinCall>(position, id, std::move(args));
 }
 
 ExprPtr MakeScriptCall(int32_t position, int32_t index, std::vector<ExprPtr> args) {

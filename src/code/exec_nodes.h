@@ -8,8 +8,6 @@
 
 namespace vorlan {
 
-struct RBuiltinFunction;
-
 // What the compiler knows of a variable reference.
 struct VarRefSpec {
   int32_t Id = 0;
@@ -31,13 +29,19 @@ ExprPtr MakeVariableRead(CodeState& state, VarRefSpec spec);
 StmtPtr MakeAssignment(CodeState& state, int32_t position, int32_t op, VarRefSpec target,
                        ExprPtr value, ExprPtr appended);
 
+// What a read node reads, for nodes that read it directly.
+bool IsArgumentRead(const ExprNode& e, int32_t* slot);
+bool IsLocalRead(const ExprNode& e, int32_t* slot, int32_t* id);
+// A local read that failed: real 0 under TreatUninitializedAsZero, else the
+// unknown-variable error at position.
+bool LocalReadFailed(ExecFrame& f, int32_t id, int32_t position, RValue& out);
+
 // Expressions.
 ExprPtr MakeConstant(int32_t position, const RValue& value);
 bool IsConstant(const ExprNode& e, RValue* value);
 ExprPtr MakeUnary(int32_t position, int32_t op, ExprPtr operand);
 ExprPtr MakeBinary(int32_t position, int32_t op, ExprPtr left, ExprPtr right);
-ExprPtr MakeBuiltinCall(int32_t position, int32_t id, const RBuiltinFunction& function,
-                        std::vector<ExprPtr> args);
+ExprPtr MakeBuiltinCall(int32_t position, int32_t id, std::vector<ExprPtr> args);
 ExprPtr MakeScriptCall(int32_t position, int32_t index, std::vector<ExprPtr> args);
 ExprPtr MakeExtensionCall(int32_t position, int32_t index, std::vector<ExprPtr> args);
 // A node that reports an error when run (for trees that no parse makes).

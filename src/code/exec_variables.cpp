@@ -239,6 +239,7 @@ class LocalRead final : public ExprNode {
   }
   bool IsPure() const override { return true; }
   int32_t Id() const { return id_; }
+  int32_t Slot() const { return slot_; }
 
  private:
   int32_t id_;
@@ -295,6 +296,7 @@ class ArgumentRead final : public ExprNode {
     return true;
   }
   bool IsPure() const override { return true; }
+  int32_t Slot() const { return slot_; }
 
  private:
   int32_t slot_;
@@ -345,6 +347,10 @@ class Assignment final : public StmtNode {
     if (!value_->Eval(f, v)) return completion::kError;
     if (binop_ != 0) {
       if (RValue* p = Locate(f, r_, owner, index)) {
+        if (binop_ == tok::kPlus && p->IsReal() && v.IsReal()) {
+          p->SetReal(p->RealUnchecked() + v.RealUnchecked());
+          return completion::kNormal;
+        }
         if (const char* error = ApplyBinary(binop_, *p, v)) {
           f.Fail(value_->Position, error);
           return completion::kError;
@@ -378,9 +384,27 @@ class LocalAssignment final : public StmtNode {
  public:
   LocalAssignment(int32_t position, int32_t op, int32_t id, int32_t slot, ExprPtr value)
       : StmtNode(position), binop_(CompoundOperator(op)), id_(id), slot_(slot),
-        value_(std::move(value)) {}
+        value_(std::move(value)) {
+    RValue c;
+    constant_ = IsConstant(*value_, &c) && c.IsReal();
+    constantValue_ = c.Real();
+  }
 
   int Exec(ExecFrame& f, RValue&) override {
+    if (constant_) {
+      RVariable& var = f.EnsureLocals().Slots[slot_];
+      if (var.Id != LocalStore::kAbsent && var.Value.IsReal()) {
+        double c = constantValue_;
+        double cur = var.Value.RealUnchecked();
+        switch (binop_) {
+          case tok::kPlus: var.Value.SetReal(cur + c); return completion::kNormal;
+          case tok::kMinus: var.Value.SetReal(cur - c); return completion::kNormal;
+          case tok::kTimes: var.Value.SetReal(cur * c); return completion::kNormal;
+          case 0: var.Value.SetReal(c); return completion::kNormal;
+          default: break;
+        }
+      }
+    }
     RValue v;
     if (!value_->Eval(f, v)) return completion::kError;
     RVariable& var = f.EnsureLocals().Slots[slot_];
@@ -417,9 +441,30 @@ class LocalAssignment final : public StmtNode {
   int32_t id_;
   int32_t slot_;
   ExprPtr value_;
+  bool constant_;
+  double constantValue_;
 };
 
 }  // namespace
+
+bool IsArgumentRead(const ExprNode& e, int32_t* slot) {
+  auto* a = dynamic_cast<const ArgumentRead*>(&e);
+  if (a != nullptr) *slot = a->Slot();
+  return a != nullptr;
+}
+
+bool IsLocalRead(const ExprNode& e, int32_t* slot, int32_t* id) {
+  auto* l = dynamic_cast<const LocalRead*>(&e);
+  if (l != nullptr) {
+    *slot = l->Slot();
+    *id = l->Id();
+  }
+  return l != nullptr;
+}
+
+bool LocalReadFailed(ExecFrame& f, int32_t id, int32_t position, RValue& out) {
+  return ReadFailed(f, id, position, 0, out);
+}
 
 ExprPtr MakeVariableRead(CodeState& state, VarRefSpec spec) {
   if (spec.OwnerExpr == nullptr && spec.IndexCount == 0) {

@@ -19,7 +19,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
   return false;
 }
 
-bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+inline bool CodeState::Run(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearError();
   if (!code.Compiled) {
     ReportCodeError(code, 1, "Internal Error: Executing non-compiled code.");
@@ -53,6 +53,10 @@ bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& 
   return completionCode != -1;
 }
 
+bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  return Run(self, other, code, result);
+}
+
 void CodeState::ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   if (Execute(self, other, code, result)) return;
   runner_.ShowRuntimeError(LastErrorText(), false);
@@ -67,20 +71,15 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
 // are saved and restored.
 void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
   saved.inUse_ = argumentsInUse_;
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < argumentsInUse_; ++k) new (&values[k]) RValue(std::move(arguments_[k]));
-  // Moved-from slots are real 0.
-  for (int32_t k = 0; k < argc; ++k) arguments_[k] = std::move(args[k]);
+  RelocateValues(saved.Values(), arguments_, argumentsInUse_);
+  // The slots are all real 0 now, so the arguments can be laid over them.
+  RelocateValues(arguments_, args, argc);
   argumentsInUse_ = argc;
 }
 
 void CodeState::RestoreArguments(SavedArguments& saved) {
-  RValue* values = saved.Values();
-  for (int32_t k = 0; k < saved.inUse_; ++k) {
-    arguments_[k] = std::move(values[k]);
-    values[k].~RValue();
-  }
-  for (int32_t k = saved.inUse_; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  for (int32_t k = 0; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  RelocateValues(arguments_, saved.Values(), saved.inUse_);
   argumentsInUse_ = saved.inUse_;
 }
 
@@ -91,7 +90,7 @@ bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RVa
   SavedArguments saved;
   EnterArguments(saved, args, argc);
   result.SetReal(0.0);
-  bool ok = Execute(&self, &other, *script->Code, result);
+  bool ok = Run(&self, &other, *script->Code, result);
   if (!ok) {
     result = RValue::String("ERROR");
     PrefixLastError("In script " + script->Name + ":\r");

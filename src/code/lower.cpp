@@ -62,7 +62,7 @@ ExprPtr Lowerer::Call(const RToken& n) {
     return MakeExtensionCall(n.Position, id - kFirstExtensionFunctionId, Args(n));
   if (id >= kFirstScriptFunctionId)
     return MakeScriptCall(n.Position, id - kFirstScriptFunctionId, Args(n));
-  return MakeBuiltinCall(n.Position, id, state_.Functions.At(id), Args(n));
+  return MakeBuiltinCall(n.Position, id, Args(n));
 }
 
 ExprPtr Lowerer::Expr(const RToken& n) {

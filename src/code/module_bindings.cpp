@@ -1,6 +1,13 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "code/math_functions.h"
+#include "code/string_functions.h"
+#include "graphics/graphics_functions.h"
+#include "library/date_functions.h"
+#include "library/ds_functions.h"
+#include "library/file_functions.h"
+#include "library/system_functions.h"
 #include "runtime/event_functions.h"
 #include "runtime/instance_functions.h"
 #include "runtime/room_functions.h"
@@ -16,7 +23,13 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
-    {nullptr},
+    {MathFunctionTable},
+    {StringFunctionTable},
+    {GraphicsFunctionTable},
+    {FileFunctionTable},
+    {SystemFunctionTable},
+    {DateFunctionTable},
+    {DataStructureFunctionTable},
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},

@@ -113,4 +113,16 @@ class RValue {
   };
 };
 
+// Moves n values bit for bit into dst, whose old contents are dropped
+// without release (raw storage or reals), and leaves src as real 0. Values
+// hold nothing that depends on their own address.
+inline void RelocateValues(RValue* dst, RValue* src, size_t n) {
+  // Per value, so that the fixed-size copies are inlined for the usual
+  // handful of values.
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(static_cast<void*>(dst + i), static_cast<const void*>(src + i), sizeof(RValue));
+    std::memset(static_cast<void*>(src + i), 0, sizeof(RValue));
+  }
+}
+
 }  // namespace vorlan

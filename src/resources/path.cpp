@@ -5,6 +5,7 @@
 #include <new>
 #include <numbers>
 
+#include "base/numbers.h"
 #include "gamedata/stream.h"
 
 namespace vorlan {
@@ -218,6 +219,30 @@ TPathPoint CPath::PositionAt(double t) const {
   if (span == 0) return point(i);
   double f = (d - a.Distance) / span;
   return {a.X + (b.X - a.X) * f, a.Y + (b.Y - a.Y) * f, a.Speed + (b.Speed - a.Speed) * f};
+}
+
+std::vector<std::vector<TPathPoint>> CPath::LineStrips(double x, double y, bool absolute) const {
+  std::vector<std::vector<TPathPoint>> strips;
+  double dx = x, dy = y;
+  if (!absolute) {
+    TPathPoint start = PositionAt(0);
+    dx -= start.X;
+    dy -= start.Y;
+  }
+  // A path millions of pixels long gains nothing from more vertices than
+  // this, and a stored one can be long enough to exhaust memory.
+  constexpr int64_t kMaxSamples = 1000000;
+  int64_t n = std::min(RoundToInt64(length_ / 4), kMaxSamples);
+  if (n <= 0) return strips;
+  strips.emplace_back();
+  for (int64_t i = 0; i <= n; ++i) {
+    TPathPoint p = PositionAt(double(i) / double(n));
+    p.X += dx;
+    p.Y += dy;
+    strips.back().push_back(p);
+    if (i >= 1 && i % 500 == 0 && i < n) strips.push_back({p});
+  }
+  return strips;
 }
 
 bool ReadPath(CStream& s, CPath& path) {

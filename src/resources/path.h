@@ -64,6 +64,13 @@ class CPath {
   double YAt(double t) const { return PositionAt(t).Y; }
   double SpeedAt(double t) const { return PositionAt(t).Speed; }
 
+  // What drawing the path draws: line strips through PositionAt at every
+  // 4 pixels or so of the length, moved by (x, y) when `absolute`, else so
+  // that the path starts at (x, y). A strip ends after every 500th vertex
+  // and the next begins at that same vertex. None for a path shorter than
+  // 2 pixels.
+  std::vector<std::vector<TPathPoint>> LineStrips(double x, double y, bool absolute) const;
+
   // The middle of the bounding box of the control points; (0, 0) without.
   void Centre(double& cx, double& cy) const;
 

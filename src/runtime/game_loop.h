@@ -75,6 +75,12 @@ class CGameLoop {
   // The current room's index and running copy (null between rooms).
   int32_t CurrentRoomIndex() const { return currentRoom_; }
   CRoom* CurrentRoom() const;
+  // The current room, or a stand-in with a new room's values that room
+  // settings read and write while no room runs.
+  CRoom& RoomSettings() {
+    CRoom* room = CurrentRoom();
+    return room != nullptr ? *room : idleRoom_;
+  }
   // The running copy of a room, or null.
   CRunningRoom* RoomCopy(int32_t room) const;
 
@@ -132,6 +138,7 @@ class CGameLoop {
   int32_t currentRoom_ = -1;
   std::vector<std::unique_ptr<CRunningRoom>> rooms_;
   std::vector<std::unique_ptr<CInstance>> carried_;
+  CRoom idleRoom_;
   CStepClock clock_;
   // Pacing of RunLoop.
   int64_t t0_ = 0;

@@ -1,6 +1,5 @@
 // Starting and ending the game, entering and leaving rooms, and carrying
 // persistent instances from one room to the next.
-#include <chrono>
 #include <string>
 #include <unordered_set>
 
@@ -39,11 +38,10 @@ bool CGameLoop::GameStart() {
   CInstance scratch(r, 0, 0);
   WriteBuiltin(r, scratch, "cursor_sprite", -1);
   WriteBuiltin(r, scratch, "transition_kind", 0);
-  if (hooks.SeedRandom) {
-    uint32_t seed = seed_ ? *seed_
-                          : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    hooks.SeedRandom(seed);
-  }
+  if (seed_)
+    r.Random().SetRandomSeed(*seed_);
+  else
+    r.Random().SeedFromClock();
   if (hooks.StartExtensions && !hooks.StartExtensions()) return false;
   FreeRoomCopies();
   carried_.clear();

@@ -5,6 +5,8 @@
 
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
+#include "library/data_structures.h"
+#include "library/library_state.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
@@ -16,7 +18,9 @@ Runner::Runner()
     : code_(std::make_unique<CodeState>(*this)),
       instances_(std::make_unique<CInstanceDirectory>(*this)),
       events_(std::make_unique<CEventSystem>(*this)),
-      loop_(std::make_unique<CGameLoop>(*this)) {
+      loop_(std::make_unique<CGameLoop>(*this)),
+      library_(std::make_unique<CLibraryState>()),
+      dataStructures_(std::make_unique<CDataStructures>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

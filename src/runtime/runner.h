@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/runtime_hooks.h"
+#include "code/random_generator.h"
 
 namespace vorlan {
 
@@ -14,6 +15,8 @@ class CInstanceDirectory;
 class CEventSystem;
 class CGameLoop;
 struct GameData;
+class CLibraryState;
+class CDataStructures;
 
 class Runner {
  public:
@@ -31,6 +34,11 @@ class Runner {
   CGameLoop& Loop() { return *loop_; }
   // What other subsystems plug into the step and the loop.
   RuntimeHooks& Hooks() { return hooks_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
+  // The one random generator of the game; every random draw uses it.
+  CRandomGenerator& Random() { return random_; }
+  CDataStructures& DataStructures() { return *dataStructures_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -57,7 +65,10 @@ class Runner {
   std::unique_ptr<CGameLoop> loop_;
   RuntimeHooks hooks_;
   GameData* game_ = nullptr;
+  std::unique_ptr<CLibraryState> library_;
+  std::unique_ptr<CDataStructures> dataStructures_;
   RuntimeErrorSink errorSink_;
+  CRandomGenerator random_;
 };
 
 }  // namespace vorlan

@@ -1,7 +1,7 @@
 #pragma once
 // The places where other subsystems take part in the step and the main
 // loop: input, motion along paths, collisions, particles, drawing, the
-// window, the random generator and extension packages. An empty hook does
+// window and extension packages. An empty hook does
 // nothing (and a query hook answers as if its subsystem were absent), so
 // the loop runs headless with none of them.
 #include <cstdint>
@@ -59,8 +59,6 @@ struct RuntimeHooks {
   std::function<void(bool gameStart)> ResizeForRoom;
   // Room start: removes the simple effects.
   std::function<void()> RemoveEffects;
-  // Game start: seeds the random generator.
-  std::function<void(uint32_t seed)> SeedRandom;
   // Game start: library initialization code and extension packages; false
   // when the game must not start.
   std::function<bool()> StartExtensions;

@@ -187,15 +187,8 @@ bool Set_health(CInstance& i, int32_t, const RValue& v) {
   return true;
 }
 
-// The room being played. Between rooms (and in a runner that plays no
-// game) a new room's values are read and writes go nowhere.
-CRoom& RoomOf(CInstance& i) {
-  static CRoom idle;
-  CRoom* room = i.runner().Loop().CurrentRoom();
-  if (room != nullptr) return *room;
-  idle = CRoom();
-  return idle;
-}
+// The room being played, or the stand-in while none is.
+CRoom& RoomOf(CInstance& i) { return i.runner().Loop().RoomSettings(); }
 bool Get_room(CInstance& i, int32_t, RValue& out) { return Put(out, i.runner().Loop().CurrentRoomIndex()); }
 bool Set_room(CInstance& i, int32_t, const RValue& v) {
   RoomGoto(i.runner(), RoundToInt(v.Real()));
