@@ -3,12 +3,16 @@
 #include <pthread.h>
 
 #include "code/code.h"
+#include "code/module_bindings.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
 
 namespace vorlan {
 
-CodeState::CodeState(Runner& runner) : runner_(runner) { RegisterStandardVariables(Builtins); }
+CodeState::CodeState(Runner& runner) : runner_(runner) {
+  RegisterStandardVariables(Builtins);
+  InstallBuiltinFunctions(Functions);
+}
 
 CodeState::~CodeState() = default;
 

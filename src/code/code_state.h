@@ -154,6 +154,8 @@ class CodeState {
   };
 
  private:
+  bool Run(CInstance* self, CInstance* other, CCode& code, RValue& result);
+
   Runner& runner_;
   RValue arguments_[kMaxArguments];
   int32_t argumentsInUse_ = 0;

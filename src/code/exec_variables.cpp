@@ -347,6 +347,10 @@ class Assignment final : public StmtNode {
     if (!value_->Eval(f, v)) return completion::kError;
     if (binop_ != 0) {
       if (RValue* p = Locate(f, r_, owner, index)) {
+        if (binop_ == tok::kPlus && p->IsReal() && v.IsReal()) {
+          p->SetReal(p->RealUnchecked() + v.RealUnchecked());
+          return completion::kNormal;
+        }
         if (const char* error = ApplyBinary(binop_, *p, v)) {
           f.Fail(value_->Position, error);
           return completion::kError;

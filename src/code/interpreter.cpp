@@ -19,7 +19,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
   return false;
 }
 
-bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+inline bool CodeState::Run(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearError();
   if (!code.Compiled) {
     ReportCodeError(code, 1, "Internal Error: Executing non-compiled code.");
@@ -51,6 +51,10 @@ bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& 
   }
   LeaveNesting();
   return completionCode != -1;
+}
+
+bool CodeState::Execute(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+  return Run(self, other, code, result);
 }
 
 void CodeState::ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result) {
@@ -86,7 +90,7 @@ bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RVa
   SavedArguments saved;
   EnterArguments(saved, args, argc);
   result.SetReal(0.0);
-  bool ok = Execute(&self, &other, *script->Code, result);
+  bool ok = Run(&self, &other, *script->Code, result);
   if (!ok) {
     result = RValue::String("ERROR");
     PrefixLastError("In script " + script->Name + ":\r");

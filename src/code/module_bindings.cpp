@@ -1,6 +1,12 @@
 #include "code/module_bindings.h"
 
 #include "code/function_registry.h"
+#include "code/math_functions.h"
+#include "code/string_functions.h"
+#include "graphics/graphics_functions.h"
+#include "library/date_functions.h"
+#include "library/file_functions.h"
+#include "library/system_functions.h"
 
 namespace vorlan {
 
@@ -13,7 +19,12 @@ struct ModuleTable {
 };
 
 const ModuleTable kModules[] = {
-    {nullptr},
+    {MathFunctionTable},
+    {StringFunctionTable},
+    {GraphicsFunctionTable},
+    {FileFunctionTable},
+    {SystemFunctionTable},
+    {DateFunctionTable},
 };
 
 }  // namespace

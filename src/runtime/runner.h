@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "code/random_generator.h"
+
 namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CLibraryState;
 
 class Runner {
  public:
@@ -19,6 +22,10 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
+  // The one random generator of the game; every random draw uses it.
+  CRandomGenerator& Random() { return random_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -29,7 +36,9 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CLibraryState> library_;
   RuntimeErrorSink errorSink_;
+  CRandomGenerator random_;
 };
 
 }  // namespace vorlan

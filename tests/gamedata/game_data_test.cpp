@@ -23,7 +23,7 @@ GameData SampleGame() {
   p.FolderName = "dir";
   CExtensionFile f;
   f.Loaded = true;
-  f.FileName = "a.gml";
+  f.FileName = "a.txt";
   f.Kind = 2;
   CExtensionFunction fn;
   fn.Loaded = true;

@@ -1,0 +1,82 @@
+#pragma once
+// The graphics subsystem of one running game: the game window and display
+// device, the texture table, the drawing state, surfaces and the frame
+// clock, in the order they must be torn down.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "graphics/display.h"
+#include "graphics/draw.h"
+#include "graphics/frame_clock.h"
+#include "graphics/render_device.h"
+#include "graphics/surfaces.h"
+#include "graphics/texture_table.h"
+
+namespace vorlan {
+
+struct GameSettings;
+class PlatformDialogs;
+
+class CGraphics {
+ public:
+  explicit CGraphics(const PlatformDialogs* dialogs);
+  ~CGraphics();
+  CGraphics(const CGraphics&) = delete;
+  CGraphics& operator=(const CGraphics&) = delete;
+
+  CRenderDevice Device;
+  CTextureTable Textures;
+  Display Screen;
+  CDraw Draw;
+  CSurfaces Surfaces;
+  CFrameClock Clock;
+
+  // Refuses file writes that name a folder.
+  bool SecureMode = false;
+  // The main loop draws the room every step while this is on.
+  bool AutomaticDraw = true;
+
+  // What room drawing provides (until then: a plain 640 x 480 room seen
+  // without views).
+  int32_t RoomWidth = 640;
+  int32_t RoomHeight = 480;
+  // The view being drawn (0 when views are off).
+  int32_t ViewCurrent = 0;
+  // Room point to drawing-area pixels through a view; false when that view
+  // has no mapping (the point is then only rounded).
+  std::function<bool(int32_t view, double x, double y, int32_t& px, int32_t& py)> RoomToPort;
+  // Draws the room (screen_redraw).
+  std::function<void()> DrawRoom;
+
+  // Display mode, game window, display device, textures (`createTextures`
+  // makes those of the resources), then the first frame is opened. False
+  // when the device cannot be made (the message has been shown) or the
+  // player refused a colour-mode switch.
+  bool PrepareGraphics(const GameSettings& settings, bool headless,
+                       const std::function<void()>& createTextures = nullptr);
+  // Releases surfaces, textures, the device and the window.
+  void Shutdown();
+
+  // The whole drawing area as an opaque PNG (for --screenshot and F9).
+  bool SaveScreenshot(const std::string& path);
+
+  // screen_save / screen_save_part: "" when done (or nothing to do), else
+  // the message to report. `whole` takes the whole drawing area.
+  std::string SaveScreen(const std::string& fname, bool whole, int32_t x, int32_t y, int32_t w, int32_t h);
+  // surface_save / surface_save_part, likewise.
+  std::string SaveSurface(int32_t id, const std::string& fname, bool whole, int32_t x, int32_t y, int32_t w,
+                          int32_t h);
+  // draw_getpixel: the colour value at a room point of the current view.
+  int32_t GetPixel(double x, double y);
+
+ private:
+  const PlatformDialogs* dialogs_;
+};
+
+// Writes an image as PNG when the name ends in ".png" (any case), else as
+// a 32-bit BMP under that name. `gameFileName` is a name as games write it.
+bool SaveImageFile(const std::string& gameFileName, const TBitmap32& image);
+
+}  // namespace vorlan

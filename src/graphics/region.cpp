@@ -1,0 +1,55 @@
+#include "graphics/region.h"
+
+#include <algorithm>
+
+#include "base/numbers.h"
+
+namespace vorlan {
+
+double RRegionLayout::Factor() const {
+  if (Scale > 0) return Scale;
+  const double fx = static_cast<double>(ClientWidth) / RegionWidth;
+  const double fy = static_cast<double>(ClientHeight) / RegionHeight;
+  return std::min(fx, fy);
+}
+
+RRegionRect RRegionLayout::RegionRect() const {
+  if (Scale == 0) return {0, 0, ClientWidth, ClientHeight};
+  const double s = Factor();
+  RRegionRect r;
+  r.W = RoundToInt(s * RegionWidth);
+  r.H = RoundToInt(s * RegionHeight);
+  r.X = (ClientWidth - r.W) / 2;
+  r.Y = (ClientHeight - r.H) / 2;
+  return r;
+}
+
+void RRegionLayout::ClientToRegion(int32_t dx, int32_t dy, int32_t& x, int32_t& y) const {
+  if (Scale == 0) {
+    x = RoundToInt(static_cast<double>(int64_t{dx} * RegionWidth) / std::max(ClientWidth, 1));
+    y = RoundToInt(static_cast<double>(int64_t{dy} * RegionHeight) / std::max(ClientHeight, 1));
+    return;
+  }
+  const double s = Factor();
+  if (s == 0) {
+    x = y = 0;
+    return;
+  }
+  const int32_t ox = (ClientWidth - RoundToInt(RegionWidth * s)) / 2;
+  const int32_t oy = (ClientHeight - RoundToInt(RegionHeight * s)) / 2;
+  x = RoundToInt((dx - ox) / s);
+  y = RoundToInt((dy - oy) / s);
+}
+
+void RRegionLayout::RegionToClient(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const {
+  if (Scale == 0) {
+    dx = RoundToInt(static_cast<double>(int64_t{x} * ClientWidth) / std::max(RegionWidth, 1));
+    dy = RoundToInt(static_cast<double>(int64_t{y} * ClientHeight) / std::max(RegionHeight, 1));
+    return;
+  }
+  const double s = Factor();
+  dx = (ClientWidth / 2 - RoundToInt(s * RegionWidth) / 2) + RoundToInt(s * x);
+  dy = (ClientHeight / 2 - RoundToInt(s * RegionHeight) / 2) + RoundToInt(s * y);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,154 @@
+// The graphics built-ins as games call them, through the registry.
+#include <vector>
+
+#include "code/code_state.h"
+#include "code/function_registry.h"
+#include "graphics/gfx_fixture.h"
+#include "graphics/graphics_functions.h"
+#include "runtime/instance.h"
+#include "runtime/runner.h"
+
+namespace vorlan::testing_gfx {
+namespace {
+
+class GraphicsFunctionsTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    registry_.RegisterStandardFunctions();
+    size_t count = 0;
+    const FunctionTableEntry* table = GraphicsFunctionTable(count);
+    mismatched_ = registry_.Bind(table, count);
+    runner_.SetRuntimeErrorSink([this](const std::string& m, bool fatal) { errors_.push_back(m); });
+    self_ = &runner_.Instances().Create(0);
+    if (g != nullptr) AttachGraphics(runner_, g);
+  }
+  void TearDown() override { AttachGraphics(runner_, nullptr); }
+
+  RValue Call(const char* name, std::vector<RValue> args) {
+    const int32_t id = registry_.Find(name);
+    EXPECT_GE(id, 0) << name;
+    RValue slots[kMaxArguments];
+    for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
+    RValue result;
+    if (id < 0) return result;
+    BuiltinFunction f = registry_.At(id).Implementation;
+    EXPECT_NE(f, nullptr) << name;
+    if (f) f(*self_, *self_, static_cast<int32_t>(args.size()), result, slots);
+    return result;
+  }
+
+  FunctionRegistry registry_;
+  std::vector<std::string> mismatched_;
+  Runner runner_;
+  CInstance* self_ = nullptr;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(GraphicsFunctionsTest, TableMatchesTheFixedList) {
+  EXPECT_TRUE(mismatched_.empty()) << mismatched_.front();
+  for (const char* name : {"display_get_width", "window_set_region_scale", "screen_save_part", "draw_getpixel",
+                           "draw_vertex_texture_color", "texture_get_width", "surface_copy_part", "make_color"})
+    EXPECT_NE(registry_.At(registry_.Find(name)).Implementation, nullptr) << name;
+}
+
+TEST_F(GraphicsFunctionsTest, DrawingThroughTheBuiltins) {
+  VORLAN_NEED_GL();
+  Call("draw_set_color", {Call("make_color_rgb", {255, 128, 0})});
+  EXPECT_EQ(Call("draw_get_color", {}).Real(), 255 + 128 * 256);
+  Call("draw_rectangle", {10, 10, 12, 12, 0});
+  EXPECT_EQ(Call("draw_getpixel", {11, 11}).Real(), 255 + 128 * 256);
+  Call("draw_set_alpha", {0.5});
+  EXPECT_EQ(Call("draw_get_alpha", {}).Real(), 0.5);
+  Call("draw_set_blend_mode", {1});
+  EXPECT_EQ(g->Screen.States.BlendSrc, 5);
+  EXPECT_EQ(g->Screen.States.BlendDest, 2);
+  Call("draw_set_blend_mode_ext", {7, 1});
+  EXPECT_EQ(g->Screen.States.BlendSrc, 7);
+  EXPECT_EQ(Call("color_get_hue", {65280}).Real(), 85);
+  EXPECT_EQ(Call("merge_color", {0, 16777215, 0.5}).Real(), 8421504);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(GraphicsFunctionsTest, SurfacesThroughTheBuiltins) {
+  VORLAN_NEED_GL();
+  const double id = Call("surface_create", {20, 10}).Real();
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(Call("surface_get_width", {id}).Real(), 20);
+  EXPECT_EQ(Call("surface_set_target", {id}).Real(), 1);
+  Call("draw_clear_alpha", {255, 1});
+  EXPECT_EQ(Call("surface_reset_target", {}).Real(), 1);
+  EXPECT_EQ(Call("surface_reset_target", {}).Real(), 0);
+  EXPECT_EQ(Call("surface_getpixel", {id, 19, 9}).Real(), 255);
+  EXPECT_EQ(Call("surface_getpixel", {id, 20, 9}).Real(), 0);
+  EXPECT_EQ(Call("surface_getpixel", {id, -1, 0}).Real(), 0);
+  const double tex = Call("surface_get_texture", {id}).Real();
+  EXPECT_EQ(Call("texture_get_width", {tex}).Real(), 20.0 / 32);
+  EXPECT_EQ(Call("texture_get_height", {tex}).Real(), 10.0 / 16);
+  EXPECT_EQ(Call("texture_get_width", {-1}).Real(), 1);
+  Call("texture_set_interpolation", {0});
+  Call("draw_surface_stretched", {id, 100, 100, 40, 20});
+  EXPECT_EQ(Call("draw_getpixel", {139, 119}).Real(), 255);
+  EXPECT_EQ(Call("draw_getpixel", {140, 119}).Real(), 0);
+  EXPECT_TRUE(errors_.empty());
+
+  Call("surface_free", {id});
+  EXPECT_EQ(Call("surface_exists", {id}).Real(), 0);
+  EXPECT_EQ(Call("surface_get_width", {id}).Real(), -1);
+  Call("draw_surface", {id, 0, 0});
+  Call("surface_getpixel", {id, 0, 0});
+  Call("surface_copy", {id, 0, 0, id});
+  EXPECT_EQ(errors_, std::vector<std::string>(3, "Trying to use non-existing surface."));
+}
+
+TEST_F(GraphicsFunctionsTest, ScreenSaveErrors) {
+  VORLAN_NEED_GL();
+  Call("screen_save", {RValue::String("")});
+  Call("screen_save_part", {RValue::String(""), 0, 0, 5, 5});
+  EXPECT_EQ(errors_, std::vector<std::string>(2, "Trying to save screen to empty image file name."));
+}
+
+TEST_F(GraphicsFunctionsTest, WindowFunctions) {
+  VORLAN_NEED_GL();
+  Call("window_set_caption", {RValue::String("Caf\xe9")});
+  EXPECT_EQ(Call("window_get_caption", {}).Str(), "Caf\xe9");
+  Call("window_set_color", {255});
+  EXPECT_EQ(Call("window_get_color", {}).Real(), 255);
+  Call("window_set_region_size", {160, 120, 1});
+  Call("window_set_region_scale", {2, 1});
+  EXPECT_EQ(Call("window_get_region_width", {}).Real(), 160);
+  EXPECT_EQ(Call("window_get_region_scale", {}).Real(), 2);
+  EXPECT_EQ(Call("window_get_width", {}).Real(), 320);
+  EXPECT_EQ(Call("window_get_height", {}).Real(), 240);
+  Call("window_set_region_scale", {1, 1});
+  Call("window_set_region_size", {640, 480, 1});
+  EXPECT_EQ(Call("display_test_all", {Call("display_get_width", {}), -1, -1, -1}).Real(), 1);
+  EXPECT_EQ(Call("display_test_all", {12345, -1, -1, -1}).Real(), 0);
+  Call("set_automatic_draw", {0});
+  EXPECT_FALSE(g->AutomaticDraw);
+  Call("set_automatic_draw", {1});
+}
+
+TEST(GraphicsFunctionsWithoutGraphics, DoNothingAndGiveZero) {
+  FunctionRegistry registry;
+  registry.RegisterStandardFunctions();
+  size_t count = 0;
+  registry.Bind(GraphicsFunctionTable(count), count);
+  Runner runner;
+  CInstance& self = runner.Instances().Create(0);
+  RValue args[kMaxArguments];
+  for (size_t i = 0; i < count; ++i) {
+    const FunctionTableEntry& e = GraphicsFunctionTable(count)[i];
+    RValue result;
+    e.implementation(self, self, e.argCount < 0 ? 0 : e.argCount, result, args);
+    if (std::string(e.name).rfind("texture_get_", 0) == 0 || std::string(e.name).rfind("surface_get_", 0) == 0)
+      continue;  // these answer 1 or -1 for nothing
+    if (std::string(e.name).rfind("color_", 0) == 0 || std::string(e.name).rfind("make_color", 0) == 0 ||
+        std::string(e.name) == "merge_color")
+      continue;  // pure arithmetic: black
+    EXPECT_EQ(result.Real(), 0) << e.name;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::testing_gfx
