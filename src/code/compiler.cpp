@@ -43,6 +43,12 @@ struct RToken2 {
   int32_t Position = 0;
 };
 
+// Nesting beyond these would make the compiler's and the interpreter's
+// recursion run out of stack; such code reports an error instead.
+constexpr int kMaxNesting = 1000;
+constexpr int kMaxOperatorChain = 10000;
+constexpr const char* kTooDeep = "Code nested too deeply.";
+
 class Parser {
  public:
   Parser(CodeState& state, CCode& code, const std::vector<RToken2>& tokens)
@@ -70,16 +76,28 @@ class Parser {
   bool ParseAssignment(RToken& n);
   bool ParseCall(RToken& n);
   bool ParseVariable(RToken& n);
-  bool ParseExpression(RToken& n) { return ParseLevel(n, 1); }
+  bool ParseExpression(RToken& n) {
+    Nest nest(*this);
+    if (TooDeep()) return Error(Cur().Position, kTooDeep);
+    return ParseLevel(n, 1);
+  }
   bool ParseLevel(RToken& n, int level);
   bool ParseUnary(RToken& n);
   bool ParseSuffixed(RToken& n);
   bool ParsePrimary(RToken& n);
 
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) { ++p_.depth_; }
+    ~Nest() { --p_.depth_; }
+    Parser& p_;
+  };
+  bool TooDeep() const { return depth_ > kMaxNesting; }
+
   CodeState& state_;
   CCode& code_;
   const std::vector<RToken2>& t_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 bool Parser::ParseProgram(RToken& root) {
@@ -128,6 +146,8 @@ bool Parser::ParseBlock(RToken& n) {
 
 bool Parser::ParseStatement(RToken& n) {
   n.Position = Cur().Position;
+  Nest nest(*this);
+  if (TooDeep()) return Error(Cur().Position, kTooDeep);
   bool ok = true;
   switch (Kind()) {
     case tok::kBegin:
@@ -383,7 +403,9 @@ bool IsLevelOperator(int level, int32_t k) {
 bool Parser::ParseLevel(RToken& n, int level) {
   if (level > 6) return ParseUnary(n);
   if (!ParseLevel(n, level + 1)) return false;
+  int chain = 0;
   while (IsLevelOperator(level, Kind())) {
+    if (++chain > kMaxOperatorChain) return Error(Cur().Position, kTooDeep);
     RToken left = std::move(n);
     n = RToken();
     n.Kind = node::kBinary;
@@ -412,7 +434,9 @@ bool Parser::ParseUnary(RToken& n) {
 
 bool Parser::ParseSuffixed(RToken& n) {
   if (!ParsePrimary(n)) return false;
+  int chain = 0;
   while (Kind() == tok::kDot) {
+    if (++chain > kMaxOperatorChain) return Error(Cur().Position, kTooDeep);
     Advance();
     if (Kind() != tok::kVariable) return Error(Cur().Position, "Variable name expected.");
     RToken v;

@@ -4,6 +4,10 @@
 #include "code/math_functions.h"
 #include "code/string_functions.h"
 #include "graphics/graphics_functions.h"
+#include "library/date_functions.h"
+#include "library/ds_functions.h"
+#include "library/file_functions.h"
+#include "library/system_functions.h"
 
 namespace vorlan {
 
@@ -19,6 +23,10 @@ const ModuleTable kModules[] = {
     {MathFunctionTable},
     {StringFunctionTable},
     {GraphicsFunctionTable},
+    {FileFunctionTable},
+    {SystemFunctionTable},
+    {DateFunctionTable},
+    {DataStructureFunctionTable},
 };
 
 }  // namespace

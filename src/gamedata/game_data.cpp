@@ -116,6 +116,13 @@ bool ReadObjects(CStream& s, GameData& g) {
 bool ReadRooms(CStream& s, GameData& g) {
   RoomReadContext context;
   context.ObjectExists = [&g](int32_t index) { return g.Objects.Exists(index); };
+  context.BackgroundSize = [&g](int32_t index, int32_t& width, int32_t& height) {
+    const CBackground* b = g.Backgrounds.Get(index);
+    if (!b) return false;
+    width = b->Width();
+    height = b->Height();
+    return true;
+  };
   if (!ReadResourceTable(s, g.Rooms, [&](CStream& b, CRoom& r) { return ReadRoom(b, r, context); })) return false;
   g.LastInstanceId = s.ReadInteger();
   g.LastTileId = s.ReadInteger();

@@ -19,12 +19,16 @@ void ForEachAction(CEvent& event, Visit visit) {
 bool CompileAction(CAction& a, CodeState& state, std::string& error) {
   if (a.Kind == action_kind::kVariable) {
     a.CodeText = a.ArgumentTexts[0] + (a.Relative ? " += " : " = ") + a.ArgumentTexts[1];
-    a.Kind = action_kind::kNormal;
-    a.ArgumentCount = 0;
   } else if (a.Kind == action_kind::kCode) {
     a.CodeText = a.ArgumentTexts[0];
+  }
+  if (a.Kind == action_kind::kVariable || a.Kind == action_kind::kCode) {
+    // The texts now live in the code; like every argument text, they are
+    // not kept once compiled.
     a.Kind = action_kind::kNormal;
     a.ArgumentCount = 0;
+    a.ArgumentTexts[0].clear();
+    a.ArgumentTexts[1].clear();
   }
   a.Code.reset();
   if (a.ExecuteKind == execute_kind::kCode) {

@@ -292,7 +292,7 @@ bool ReadSavedRoom(CStream& s, CRoom& r, const std::function<bool(CStream&)>& re
   }
   if (read_instances ? !read_instances(s) : (s.ReadInteger() != 0 || s.ReadInteger() != 0)) return false;
   int32_t t = s.ReadInteger();
-  constexpr size_t kSavedTileSize = 8 * 4 + 7 * 8;
+  constexpr size_t kSavedTileSize = 8 * 4 + 6 * 8;
   if (t < 0 || static_cast<size_t>(t) > s.Remaining() / kSavedTileSize) return false;
   room.Tiles.resize(static_cast<size_t>(t));
   for (RTile& tile : room.Tiles) {

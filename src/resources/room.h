@@ -89,6 +89,7 @@ class CRoom {
   // Back to a new room's values, without instances or tiles. Copying a room
   // is its deep copy (Assign).
   void Reset() { *this = CRoom(); }
+  bool operator==(const CRoom&) const = default;
 
   // Places an instance with the next instance id (the counter is
   // advanced); returns the id.

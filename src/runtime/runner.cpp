@@ -3,13 +3,17 @@
 #include <cstdio>
 
 #include "code/code_state.h"
+#include "library/data_structures.h"
+#include "library/library_state.h"
 #include "runtime/instance.h"
 
 namespace vorlan {
 
 Runner::Runner()
     : code_(std::make_unique<CodeState>(*this)),
-      instances_(std::make_unique<CInstanceDirectory>(*this)) {}
+      instances_(std::make_unique<CInstanceDirectory>(*this)),
+      library_(std::make_unique<CLibraryState>()),
+      dataStructures_(std::make_unique<CDataStructures>()) {}
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.

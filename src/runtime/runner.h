@@ -11,6 +11,8 @@ namespace vorlan {
 
 class CodeState;
 class CInstanceDirectory;
+class CLibraryState;
+class CDataStructures;
 
 class Runner {
  public:
@@ -21,8 +23,11 @@ class Runner {
 
   CodeState& Code() { return *code_; }
   CInstanceDirectory& Instances() { return *instances_; }
+  // Files, INI, registry, date and system functions.
+  CLibraryState& Library() { return *library_; }
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
+  CDataStructures& DataStructures() { return *dataStructures_; }
 
   // The one way a runtime error reaches the player.
   void ShowRuntimeError(const std::string& message, bool fatal);
@@ -33,6 +38,8 @@ class Runner {
  private:
   std::unique_ptr<CodeState> code_;
   std::unique_ptr<CInstanceDirectory> instances_;
+  std::unique_ptr<CLibraryState> library_;
+  std::unique_ptr<CDataStructures> dataStructures_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };

@@ -263,3 +263,30 @@ TEST_F(TreeTest, NewerConstantsHideOlderOnes) {
 
 }  // namespace
 }  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+TEST_F(CompilerTest, DeepNestingIsAnErrorNotAStackOverflow) {
+  std::string parens = "x = " + std::string(5000, '(') + "1" + std::string(5000, ')');
+  EXPECT_NE(CompileError(parens).find("Code nested too deeply."), std::string::npos);
+  std::string blocks = std::string(5000, '{') + std::string(5000, '}');
+  EXPECT_NE(CompileError(blocks).find("Code nested too deeply."), std::string::npos);
+  std::string chain = "x = 1";
+  for (int i = 0; i < 20000; ++i) chain += "+1";
+  EXPECT_NE(CompileError(chain).find("Code nested too deeply."), std::string::npos);
+  // Ordinary depths compile and run.
+  std::string fine = "x = " + std::string(100, '(') + "2" + std::string(100, ')');
+  for (int i = 0; i < 500; ++i) fine += "+1";
+  Outcome out = Run(fine + "; return x");
+  EXPECT_TRUE(out.ok) << out.error;
+  EXPECT_EQ(out.result.Real(), 502.0);
+  std::string elseIfs = "x = 0;";
+  for (int i = 0; i < 300; ++i) elseIfs += " if (x == " + std::to_string(i) + ") x = -1 else";
+  elseIfs += " x = 7; return x";
+  out = Run(elseIfs);
+  EXPECT_TRUE(out.ok) << out.error;
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -15,6 +15,15 @@ using testing::Str;
 
 class MathFunctionsTest : public BuiltinCallFixture {};
 
+TEST_F(MathFunctionsTest, EveryFunctionOfTheGroupIsBuilt) {
+  // The group follows the 135 action functions and holds 63 functions.
+  const FunctionRegistry& functions = state().Functions;
+  EXPECT_EQ(functions.At(135).Name, "is_real");
+  EXPECT_EQ(functions.At(197).Name, "lengthdir_y");
+  for (int32_t id = 135; id <= 197; ++id)
+    EXPECT_NE(functions.At(id).Implementation, nullptr) << functions.At(id).Name;
+}
+
 TEST_F(MathFunctionsTest, KindsAndRounding) {
   state().Constants.AddConstant("tiny", 1e-13);
   Check({

@@ -58,7 +58,8 @@ class ResourceFileReader {
       return index;
     }
     if (value.is_number_integer()) return AsInt32(value, path);
-    Fail(path, std::string("expected a ") + what + " name in quotes, a number or null");
+    const char* article = std::string("aeiou").find(what[0]) == std::string::npos ? "a " : "an ";
+    Fail(path, std::string("expected ") + article + what + " name in quotes, a number or null");
   }
 
   const GameData& Game() const { return game_; }
