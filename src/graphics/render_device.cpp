@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace vorlan {
 
 namespace {
 
 constexpr int32_t kBatchVertices = 60000;  // 10,000 quads as triangles
+// The vertex buffer holds several batches one after another, so that small
+// batches neither wait for the draws before them nor re-allocate storage.
+constexpr int32_t kBufferVertices = 4 * kBatchVertices;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -122,7 +126,8 @@ bool CRenderDevice::Create() {
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  vboCapacity_ = sizeof(RVertex) * kBatchVertices;
+  vboCapacity_ = sizeof(RVertex) * kBufferVertices;
+  vboOffset_ = 0;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RVertex),
@@ -296,9 +301,20 @@ void CRenderDevice::Flush() {
   glUseProgram(program_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // Orphan the old storage so the upload never waits for the last draw.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(RVertex) * count_), vertices_.data());
+  if (vboOffset_ + count_ > kBufferVertices) {
+    // Full: fresh storage, so the upload never waits for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+    vboOffset_ = 0;
+  }
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(RVertex) * count_);
+  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(RVertex) * vboOffset_), bytes,
+                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (dst == nullptr) {
+    count_ = 0;
+    return;
+  }
+  std::memcpy(dst, vertices_.data(), static_cast<size_t>(bytes));
+  glUnmapBuffer(GL_ARRAY_BUFFER);
   if (projectionDirty_) ApplyProjection();
   glUniform1i(uTextured_, texture_ != 0 ? 1 : 0);
   glUniform1i(uModulate_, modulate_ ? 1 : 0);
@@ -306,7 +322,8 @@ void CRenderDevice::Flush() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   ApplySampler();
-  glDrawArrays(PrimitiveMode(kind_), 0, count_);
+  glDrawArrays(PrimitiveMode(kind_), vboOffset_, count_);
+  vboOffset_ += count_;
   ++drawCalls_;
   count_ = 0;
 }

@@ -105,6 +105,7 @@ class CRenderDevice {
   PrimClass kind_ = PrimClass::Triangles;
   uint32_t texture_ = 0;
   size_t vboCapacity_ = 0;
+  int32_t vboOffset_ = 0;  // vertices of the buffer in use
 
   // State as asked; pushed to GL at flush time.
   int32_t blendSrc_ = kBlendSrcAlpha;

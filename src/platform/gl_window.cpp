@@ -1,6 +1,7 @@
 #include "platform/gl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -76,6 +77,10 @@ std::unique_ptr<PlatformGLWindow> PlatformGLWindow::Create(bool headless, int32_
   self->context_ = context;
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);
+  // The software driver's libraries, unloaded at exit, would show their
+  // allocations as leaks to the address sanitizer: keep them loaded.
+  for (const char* lib : {"swrast_dri.so", "libEGL_mesa.so.0", "libGLX_mesa.so.0"})
+    dlopen(lib, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
   return self;
 }
 

@@ -205,6 +205,11 @@ void CPath::Compute() {
 }
 
 TPathPoint CPath::PositionAt(double t) const {
+  size_t segment = 0;
+  return PositionFrom(t, segment);
+}
+
+TPathPoint CPath::PositionFrom(double t, size_t& segment) const {
   if (computed_.empty()) return {0, 0, 100};
   auto point = [&](size_t i) { return TPathPoint{computed_[i].X, computed_[i].Y, computed_[i].Speed}; };
   if (computed_.size() == 1 || length_ == 0) return point(0);
@@ -212,8 +217,9 @@ TPathPoint CPath::PositionAt(double t) const {
   if (std::isnan(t) || t == 0) return point(0);
   if (t == 1) return point(computed_.size() - 1);
   double d = t * length_;
-  size_t i = 0;
+  size_t i = std::min(segment, computed_.size() - 2);
   while (i + 2 < computed_.size() && d >= computed_[i + 1].Distance) ++i;
+  segment = i;
   const TComputedPoint &a = computed_[i], &b = computed_[i + 1];
   double span = b.Distance - a.Distance;
   if (span == 0) return point(i);
@@ -235,8 +241,11 @@ std::vector<std::vector<TPathPoint>> CPath::LineStrips(double x, double y, bool 
   int64_t n = std::min(RoundToInt64(length_ / 4), kMaxSamples);
   if (n <= 0) return strips;
   strips.emplace_back();
+  // The samples move forward along the path, so the segment search goes on
+  // from where the previous sample found its segment.
+  size_t segment = 0;
   for (int64_t i = 0; i <= n; ++i) {
-    TPathPoint p = PositionAt(double(i) / double(n));
+    TPathPoint p = PositionFrom(double(i) / double(n), segment);
     p.X += dx;
     p.Y += dy;
     strips.back().push_back(p);

@@ -2,6 +2,7 @@
 // Paths: control points that instances follow, the polyline computed from
 // them (straight segments or a smooth curve, open or closed), and positions
 // along it by a fraction of its length.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,9 @@ class CPath {
   void Compute();
   void Subdivide(int32_t depth, const TPathPoint& a, const TPathPoint& b, const TPathPoint& c);
   void Add(const TPathPoint& p) { computed_.push_back({p.X, p.Y, p.Speed, 0}); }
+  // PositionAt, searching for the segment from `segment` on (which it
+  // updates), for callers that ask for growing fractions.
+  TPathPoint PositionFrom(double t, size_t& segment) const;
 
   std::vector<TPathPoint> points_;
   int32_t kind_ = kPathStraight;

@@ -172,6 +172,9 @@ std::vector<int32_t> CandidateTolerances(const CSprite& sprite) {
 
 std::optional<MaskParams> FindMaskParams(const CSprite& sprite) {
   if (sprite.Images.empty()) return sprite.Masks.empty() ? std::optional<MaskParams>(MaskParams()) : std::nullopt;
+  // The record holds one mask per image or one in all; a sprite made in
+  // memory with another number can only be written as stored masks.
+  if (sprite.Masks.size() != (sprite.SeparateMasks ? sprite.Images.size() : 1)) return std::nullopt;
   std::vector<int32_t> tolerances = CandidateTolerances(sprite);
   CSprite rebuilt;
   rebuilt.Images = sprite.Images;
@@ -181,8 +184,10 @@ std::optional<MaskParams> FindMaskParams(const CSprite& sprite) {
         // The tolerance only matters to precise shapes and automatic boxes.
         if (tolerance != 0 && shape != kShapePrecise && kind != kBoxAutomatic) continue;
         MaskParams params{kind, shape, tolerance, sprite.BBox()};
+        // Separate masks show a wrong setting in the first mask already.
+        if (sprite.SeparateMasks && !(BuildMask(sprite.Images[0], params) == sprite.Masks[0])) continue;
         rebuilt.CreateMasks(sprite.SeparateMasks, params);
-        if (rebuilt.Masks == sprite.Masks && rebuilt.BBox() == sprite.BBox()) {
+        if (rebuilt.Masks == sprite.Masks) {
           if (kind != kBoxManual) params.ManualBox = TBox();
           return params;
         }
@@ -240,8 +245,11 @@ Json WriteSprites(const ResourceTable<CSprite>& table, ResourceWriteContext& ctx
       mask["tolerance"] = params->Tolerance;
     } else {
       Json stored = Json::array();
-      for (size_t i = 0; i < s.Masks.size(); ++i) {
-        const TMask& m = s.Masks[i];
+      // As many as the record holds, missing ones empty, as the record has them.
+      size_t count = s.Images.empty() ? 0 : s.SeparateMasks ? s.Images.size() : 1;
+      const TMask none;
+      for (size_t i = 0; i < count; ++i) {
+        const TMask& m = i < s.Masks.size() ? s.Masks[i] : none;
         Json entry = Json::object();
         entry["size"] = Json::array({m.Width, m.Height});
         entry["box"] = BoxJson(m.Box());
