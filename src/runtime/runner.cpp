@@ -10,6 +10,7 @@
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
 
 namespace vorlan {
@@ -20,7 +21,8 @@ Runner::Runner()
       events_(std::make_unique<CEventSystem>(*this)),
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
-      dataStructures_(std::make_unique<CDataStructures>()) {
+      dataStructures_(std::make_unique<CDataStructures>()),
+      planning_(std::make_unique<CMotionPlanning>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

@@ -17,6 +17,7 @@ class CGameLoop;
 struct GameData;
 class CLibraryState;
 class CDataStructures;
+class CMotionPlanning;
 
 class Runner {
  public:
@@ -39,6 +40,9 @@ class Runner {
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
+  // Potential-field settings and grids of motion planning (kept for the
+  // whole run).
+  CMotionPlanning& Planning() { return *planning_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -67,6 +71,7 @@ class Runner {
   GameData* game_ = nullptr;
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
+  std::unique_ptr<CMotionPlanning> planning_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };
