@@ -17,6 +17,7 @@ class CGameLoop;
 struct GameData;
 class CLibraryState;
 class CDataStructures;
+class CGraphics;
 
 class Runner {
  public:
@@ -39,6 +40,13 @@ class Runner {
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
+  // Window, display device, textures and drawing state: the runner's own
+  // (without a device until the start-up prepares it) unless another was
+  // set.
+  CGraphics& Graphics() { return *graphics_; }
+  // Draws with `graphics` instead (tests share one device); null returns
+  // to the runner's own.
+  void SetGraphics(CGraphics* graphics);
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -67,6 +75,8 @@ class Runner {
   GameData* game_ = nullptr;
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
+  std::unique_ptr<CGraphics> ownGraphics_;
+  CGraphics* graphics_ = nullptr;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };

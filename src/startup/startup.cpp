@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "graphics/graphics.h"
+#include "graphics/graphics_hooks.h"
+#include "library/library_state.h"
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
@@ -165,7 +168,7 @@ bool Startup::PrepareGame() {
       {72, "Compiling object actions", "Failed to compile the actions in the objects.",
        [this] { return PrepareObjectActions(*runner_); }},
       {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
-      {90, "Preparing graphics", nullptr, nullptr},
+      {90, "Preparing graphics", nullptr, [this] { return PrepareGraphics(); }},
   };
   for (const Step& step : steps) {
     SetLoadProgress(step.percent, step.text);
@@ -180,7 +183,17 @@ bool Startup::PrepareGame() {
   return true;
 }
 
+bool Startup::PrepareGraphics() {
+  CGraphics& g = runner_->Graphics();
+  g.SetDialogs(&dialogs_);
+  g.Fast = options_.Fast;
+  g.SecureMode = runner_->Library().SecureMode;
+  for (const ScreenshotRequest& shot : options_.Screenshots) g.Screenshots.push_back({shot.Step, shot.File});
+  return g.PrepareGraphics(game_->Settings, options_.Headless, [this] { MakeGameTextures(*runner_); });
+}
+
 void Startup::ShutdownGame() {
+  if (runner_) runner_->Graphics().Shutdown();
   if (included_) included_->RemoveAll();
 }
 
