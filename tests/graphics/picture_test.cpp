@@ -54,17 +54,24 @@ TEST(Pictures, RoomColourAndBackgroundLayers) {
 TEST(Pictures, ScrollingBackgroundsAndRoomColour) {
   PictureProject p("scrolling");
   p.Png("backgrounds/check.png", Checker(16, 16, 4, kRed, kWhite));
-  p.Backgrounds = {R"({"name": "bg_check", "image": "backgrounds/check.png"})"};
-  // A layer tiled both ways moves by its speeds every step; the room's own
-  // colour shows beside a layer that is not tiled.
+  p.Png("backgrounds/green.png", Solid(16, 16, kGreen));
+  p.Backgrounds = {R"({"name": "bg_check", "image": "backgrounds/check.png"})",
+                   R"({"name": "bg_green", "image": "backgrounds/green.png"})"};
+  // Layers move by their speeds after every step: a strip tiled across
+  // climbs 2 a step and slides 3 right, a single picture slides left; the
+  // room's colour (blue) shows where no layer lies.
   p.Room("room0", R"({"width": 96, "height": 64, "background_color": 16711680,
     "backgrounds": [
-      {"visible": true, "background": "bg_check", "hspeed": 3, "vspeed": -2, "htiled": true, "vtiled": true},
-      {"visible": true, "background": "bg_check", "x": 70, "y": 40, "hspeed": -1, "htiled": false, "vtiled": false}]})");
-  p.Room("room_plain", R"({"width": 96, "height": 64, "background_color": 65280})");
+      {"visible": true, "background": "bg_check", "y": 30, "hspeed": 3, "vspeed": -2, "htiled": true, "vtiled": false},
+      {"visible": true, "background": "bg_green", "x": 70, "y": 40, "hspeed": -1, "htiled": false, "vtiled": false}]})");
   auto shot = p.Shoot(6, 5);
   ASSERT_TRUE(shot);
   ExpectMatchesReference("scrolling", *shot, kTolerance, 0);
+  // Drawn in step 5 after four moves: the strip at y 22, the square at x 66.
+  EXPECT_EQ(shot->At(1, 21) & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_NE(shot->At(1, 22) & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_EQ(shot->At(66, 50) & 0xFFFFFFu, kGreen & 0xFFFFFFu);
+  EXPECT_EQ(shot->At(65, 50) & 0xFFFFFFu, 0x0000FFu);
 }
 
 TEST(Pictures, TilesAndInstancesByDepth) {
@@ -176,7 +183,7 @@ draw_text_color(4, 150, "gradient", 255, 16711680, 16711680, 255, 1);
 draw_text(120, 150, 3.14159);
 draw_set_font(-1);
 draw_set_color(32768);
-draw_text(160, 90, "Default");
+draw_text(120, 40, "Default");
 )"}});
   p.Room("room0", R"({"width": 240, "height": 176, "background_color": 16777215,
     "instances": [{"object": "obj_writer", "x": 0, "y": 0}]})");
@@ -197,12 +204,13 @@ TEST(Pictures, ViewsWithPortsFollowingAndTurning) {
   p.Object("obj_marker", "", {{"draw", 0, "draw_set_color(255); draw_text(x, y, string(view_current));"}});
   // View 0 follows the hero; view 1 shows a fixed part turned by 20
   // degrees; the gap between the ports shows the window colour.
-  p.Room("room0", R"({"width": 400, "height": 300,
+  p.File("rooms/room0/code.txt", "view_angle[1] = 20;");
+  p.Room("room0", R"({"width": 400, "height": 300, "creation_code": "rooms/room0/code.txt",
     "backgrounds": [{"visible": true, "background": "bg_check"}],
     "views_enabled": true,
     "views": [
       {"visible": true, "wview": 120, "hview": 90, "wport": 120, "hport": 90, "hborder": 40, "vborder": 30, "object": "obj_hero"},
-      {"visible": true, "xview": 200, "yview": 150, "wview": 80, "hview": 90, "xport": 130, "wport": 80, "hport": 90, "angle": 20}],
+      {"visible": true, "xview": 200, "yview": 150, "wview": 80, "hview": 90, "xport": 130, "wport": 80, "hport": 90}],
     "instances": [{"object": "obj_hero", "x": 60, "y": 40}, {"object": "obj_marker", "x": 220, "y": 170}]})");
   auto shot = p.Shoot(12, 10);
   ASSERT_TRUE(shot);
