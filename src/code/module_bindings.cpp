@@ -8,8 +8,11 @@
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
+#include "runtime/collision_functions.h"
 #include "runtime/event_functions.h"
 #include "runtime/instance_functions.h"
+#include "runtime/motion_functions.h"
+#include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
 
 namespace vorlan {
@@ -33,6 +36,9 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {CollisionFunctionTable},
+    {MotionFunctionTable},
+    {MotionPlanningFunctionTable},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
+#include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -66,6 +67,7 @@ std::string Trimmed(const std::string& s) {
 
 void AttachGame(Runner& runner, GameData& game) {
   runner.SetGame(&game);
+  AttachMotionHooks(runner);
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
   code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;

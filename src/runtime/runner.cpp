@@ -11,6 +11,7 @@
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
 
 namespace vorlan {
@@ -23,7 +24,8 @@ Runner::Runner()
       library_(std::make_unique<CLibraryState>()),
       dataStructures_(std::make_unique<CDataStructures>()),
       ownGraphics_(std::make_unique<CGraphics>(nullptr)),
-      graphics_(ownGraphics_.get()) {
+      graphics_(ownGraphics_.get()),
+      planning_(std::make_unique<CMotionPlanning>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

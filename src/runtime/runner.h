@@ -18,6 +18,7 @@ struct GameData;
 class CLibraryState;
 class CDataStructures;
 class CGraphics;
+class CMotionPlanning;
 
 class Runner {
  public:
@@ -47,6 +48,9 @@ class Runner {
   // Draws with `graphics` instead (tests share one device); null returns
   // to the runner's own.
   void SetGraphics(CGraphics* graphics);
+  // Potential-field settings and grids of motion planning (kept for the
+  // whole run).
+  CMotionPlanning& Planning() { return *planning_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -77,6 +81,7 @@ class Runner {
   std::unique_ptr<CDataStructures> dataStructures_;
   std::unique_ptr<CGraphics> ownGraphics_;
   CGraphics* graphics_ = nullptr;
+  std::unique_ptr<CMotionPlanning> planning_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };
