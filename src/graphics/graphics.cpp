@@ -60,7 +60,7 @@ void CGraphics::TakeScreenshots(int64_t step) {
 void CGraphics::Shutdown() {
   Surfaces.FreeAllSurfaces();
   Text.ForgetTextures();
-  Screen.ReleaseDisplayDevice();
+  Screen.CloseGameWindow();
 }
 
 bool CGraphics::PrepareGraphics(const GameSettings& settings, bool headless,

@@ -83,13 +83,21 @@ bool Startup::RunGame() {
     return false;
   }
   try {
-    if (!PrepareGame()) return false;
+    if (!PrepareGame()) {
+      if (runner_) runner_->Graphics().Shutdown();
+      return false;
+    }
     CGameLoop& loop = runner_->Loop();
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
     loop.SetSeed(options_.Seed);
-    return loop.Play();
+    const bool played = loop.Play();
+    // The window and its drawing context go while the platform still runs,
+    // however the game ended.
+    runner_->Graphics().Shutdown();
+    return played;
   } catch (const std::exception&) {
+    if (runner_) runner_->Graphics().Shutdown();
     load_window_->Hide();
     ShowMessage(kUnexpected);
     return false;
