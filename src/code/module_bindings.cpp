@@ -8,6 +8,7 @@
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
+#include "resources/resource_functions.h"
 #include "runtime/collision_functions.h"
 #include "runtime/event_functions.h"
 #include "runtime/instance_functions.h"
@@ -36,6 +37,7 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {ResourceFunctionTable},
     {CollisionFunctionTable},
     {MotionFunctionTable},
     {MotionPlanningFunctionTable},
