@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "allocation_counter.h"
 #include "code/random_generator.h"
 #include "gamedata/game_data.h"
-#include "runtime/game_loop.h"
 #include "runtime/collision.h"
+#include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -78,7 +79,11 @@ void BM_CollisionEvents(benchmark::State& state) {
     return;
   }
   CGameLoop& loop = room->runner->Loop();
+  loop.Step();  // lists and buffers reach their size
+  const uint64_t before = AllocationCount();
   for (auto _ : state) loop.Step();
+  state.counters["allocations_per_step"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   // How many pairs of the two objects touch now: the events have work.
   CInstanceDirectory& instances = room->runner->Instances();
   int64_t touching = 0;

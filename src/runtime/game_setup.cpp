@@ -6,6 +6,7 @@
 #include "code/code_state.h"
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
+#include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
 #include "runtime/collision.h"
 #include "runtime/event_system.h"
@@ -94,6 +95,7 @@ void AttachGame(Runner& runner, GameData& game) {
       }
     return false;
   };
+  AttachGraphicsHooks(runner);
 }
 
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {

@@ -3,6 +3,7 @@
 // other side, and precise masks deciding.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EventCase {
   // The trace of each step, in order.
   std::vector<std::string> expected;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 ObjectDef Solid(ObjectDef o) {
   o.solid = true;
@@ -94,6 +97,26 @@ const EventCase kCases[] = {
      // b's own event still runs after a's destroyed it; the second a finds
      // nothing left to meet.
      {"a meets 100003 | b meets 100001"}},
+    {"ATurnedBarMeetsOnlyWhatItCrosses",
+     {{"obj_bar", {{"create", 0, "image_angle = 45;"}, {"collision", 1, "trace('bar meets', other.id);"}}, "",
+       "spr_bar"},
+      {"obj_box", {}, "", "spr"}},
+     // Both boxes lie in the bar's box; only the second lies across the bar.
+     {{"obj_bar", 400, 100, "", 100001}, {"obj_box", 420, 90, "", 100002}, {"obj_box", 410, 80, "", 100003}},
+     1,
+     {"bar meets 100003"}},
+    {"APathWalkerIsHeldByASolidWall",
+     {{"obj_walker",
+       {{"create", 0, "path_start(p_line, 4, 0, false);"},
+        {"collision", 1, "trace('held', x, round(path_position * 64));"},
+        {"step", 2, "trace('at', x, round(path_position * 64));"}},
+       "", "spr"},
+      Solid({"obj_wall", {}, "", "spr"})},
+     {{"obj_walker", 100, 100, "", 100001}, {"obj_wall", 130, 100, "", 100002}},
+     5,
+     // Put back with its path position before the event, and again after
+     // the retried step along the path still meets the wall.
+     {"at 104 1", "at 108 2", "at 112 3", "held 112 3 | at 112 3", "held 112 3 | at 112 3"}},
 };
 
 class CollisionEvents : public ::testing::TestWithParam<EventCase> {};
@@ -101,7 +124,8 @@ class CollisionEvents : public ::testing::TestWithParam<EventCase> {};
 TEST_P(CollisionEvents, FollowTheRules) {
   const EventCase& c = GetParam();
   GameDef def;
-  def.sprites = {{"spr", 16, 16, 0, 0}, {"spr_disk", 32, 32, 16, 16, "ellipse"}};
+  def.sprites = {{"spr", 16, 16, 0, 0}, {"spr_disk", 32, 32, 16, 16, "ellipse"}, {"spr_bar", 40, 4, 0, 2}};
+  def.paths = {{"p_line", {{0, 0, 100}, {256, 0, 100}}}};
   def.objects = c.objects;
   def.rooms = {{"room0", c.instances}};
   PlayedGame g(def, std::string("collision_events_") + c.name);
