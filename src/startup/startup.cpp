@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
+#include "code/code_state.h"
 #include "runtime/runner.h"
 
 namespace vorlan {
@@ -140,6 +141,7 @@ bool Startup::PrepareGame() {
   included_->SetErrorSink(
       [](void* self, const std::string& message) { static_cast<Startup*>(self)->ShowMessage(message); }, this);
   runner_ = std::make_unique<Runner>();
+  if (!options_.Headless) runner_->Code().Errors.SetWindow(MakeDesktopErrorWindow());
   AttachGame(*runner_, *game_);
   const SetupMessage message = [this](const std::string& text) { ShowMessage(text); };
   // Each step names the subsystem work it stands for; a step with no work
