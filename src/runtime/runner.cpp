@@ -5,11 +5,13 @@
 
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
+#include "graphics/graphics.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
 
 namespace vorlan {
@@ -20,9 +22,14 @@ Runner::Runner()
       events_(std::make_unique<CEventSystem>(*this)),
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
-      dataStructures_(std::make_unique<CDataStructures>()) {
+      dataStructures_(std::make_unique<CDataStructures>()),
+      ownGraphics_(std::make_unique<CGraphics>(nullptr)),
+      graphics_(ownGraphics_.get()),
+      planning_(std::make_unique<CMotionPlanning>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
+
+void Runner::SetGraphics(CGraphics* graphics) { graphics_ = graphics != nullptr ? graphics : ownGraphics_.get(); }
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.
