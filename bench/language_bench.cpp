@@ -1,12 +1,13 @@
 // The game language against Lua 5.4 on the same small programs: recursive
 // calls, an arithmetic loop, a large two-dimensional array, string appends,
 // built-in calls and a `with` over many instances. Each benchmark times our
-// interpreter and reports the best of three Lua runs of the same program as
-// counters: lua_ms and ratio (ours / Lua; below 2 is the target).
+// interpreter and Lua on the same program and reports the best processor
+// times as counters: ms, lua_ms and ratio (ours / Lua; below 2 is the
+// target).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -26,11 +27,17 @@ extern "C" {
 namespace vorlan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor time of this thread: the machine may be busy with other work.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+};
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(double start) { return Clock::now() - start; }
 
 class LuaProgram {
  public:
@@ -114,17 +121,19 @@ void Compare(benchmark::State& state, OurProgram& ours, LuaProgram& lua) {
     state.SkipWithError(("results differ: " + std::to_string(ourResult) + " vs " + std::to_string(luaResult)).c_str());
     return;
   }
-  const double luaSeconds = lua.Best(3);
-  double total = 0;
-  int64_t runs = 0;
+  // Best times on both sides, Lua's taken before and after ours: other
+  // work on the machine only ever slows a run down.
+  double luaSeconds = lua.Best(3);
+  double best = 1e100;
   for (auto _ : state) {
     auto start = Clock::now();
     benchmark::DoNotOptimize(ours.Run());
-    total += SecondsSince(start);
-    ++runs;
+    best = std::min(best, SecondsSince(start));
   }
+  luaSeconds = std::min(luaSeconds, lua.Best(3));
+  state.counters["ms"] = best * 1e3;
   state.counters["lua_ms"] = luaSeconds * 1e3;
-  state.counters["ratio"] = runs > 0 ? total / static_cast<double>(runs) / luaSeconds : 0;
+  state.counters["ratio"] = best / luaSeconds;
 }
 
 void BM_RecursiveFibonacci(benchmark::State& state) {

@@ -119,19 +119,6 @@ void ScriptExecute(CInstance& self, CInstance& other, int32_t argc, RValue& resu
   }
 }
 
-void ScriptExists(CInstance& self, CInstance&, int32_t, RValue& result, const RValue* args) {
-  result.SetReal(StateOf(self).Scripts.ScriptExists(ScriptIndex(args[0])) ? 1.0 : 0.0);
-}
-
-void ScriptName(CInstance& self, CInstance&, int32_t, RValue& result, const RValue* args) {
-  result.SetString(StateOf(self).Scripts.ScriptName(ScriptIndex(args[0])));
-}
-
-void ScriptGetText(CInstance& self, CInstance&, int32_t, RValue& result, const RValue* args) {
-  const CScript* script = StateOf(self).Scripts.ScriptAt(ScriptIndex(args[0]));
-  result.SetString(script != nullptr ? script->Source : std::string());
-}
-
 // --- variables by name ---
 
 // The store a variable function reaches.
@@ -221,11 +208,9 @@ void ShowError(CInstance& self, CInstance&, int32_t, RValue&, const RValue* args
 const FunctionTableEntry kFunctions[] = {
     {"execute_string", ExecuteString, kVariableArgCount},
     {"execute_file", ExecuteFile, kVariableArgCount},
+    // Bound after the resource functions' own: called with no argument at
+    // all it runs script 0.
     {"script_execute", ScriptExecute, kVariableArgCount},
-    {"script_exists", ScriptExists, 1},
-    {"script_name", ScriptName, 1},
-    {"script_get_name", ScriptName, 1},
-    {"script_get_text", ScriptGetText, 1},
     {"variable_global_exists", VariableExists<Scope::kGlobal>, 1},
     {"variable_global_get", VariableGet<Scope::kGlobal>, 1},
     {"variable_global_array_get", VariableArrayGet<Scope::kGlobal, 1>, 2},

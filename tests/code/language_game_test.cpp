@@ -6,9 +6,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "code/code_state.h"
 #include "runtime/game_loop.h"
+#include "runtime/game_setup.h"
 #include "runtime/runtime_game.h"
 #include "support/run_process.h"
 
@@ -130,6 +133,48 @@ TEST(LanguageGame, EveryErrorEndsTheGameWhenTheSettingsSaySo) {
   const std::string last = g.runner().Code().Errors.LastErrorMessage;
   EXPECT_NE(last.find("Recursion too deep."), std::string::npos);
   EXPECT_TRUE(g.runner().Code().Errors.Aborting);
+}
+
+// Constants are evaluated for a stand-in instance: a game without any
+// object defines them too. A value text that does not compile stops.
+TEST(LanguageGame, GameConstantsNeedNoObjectAndStopAtAnInvalidOne) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> constants;
+    bool defined;
+    std::string message;
+    std::string values;  // of the constants, in order, when defined
+  };
+  const std::vector<Case> cases = {
+      {{{"k", "x + 3"}, {"twice", "k * 2"}, {"  spaced\t", "'s'"}, {"c_red", "5"}}, true, "", "3 6 s 5"},
+      {{{"a", "1"}, {"b", "1 +"}}, false, "Value for constant b  is not valid.", ""},
+      {{{"9lives", "1"}}, false, "Constant name 9lives  is not valid.", ""},
+      {{{"a b", "1"}}, false, "Constant name a b  is not valid.", ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    GameDef def;
+    def.constants = cases[i].constants;
+    def.rooms = {{"room0"}};
+    GameData game = BuildGame(def, "lang_constants_" + std::to_string(i));
+    Runner runner;
+    runner.SetRuntimeErrorSink([](const std::string&, bool) {});
+    AttachGame(runner, game);
+    std::vector<std::string> messages;
+    EXPECT_EQ(DefineGameConstants(runner, [&messages](const std::string& m) { messages.push_back(m); }),
+              cases[i].defined)
+        << i;
+    EXPECT_EQ(messages, cases[i].message.empty() ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{cases[i].message})
+        << i;
+    if (!cases[i].defined) continue;
+    std::string values;
+    for (const auto& [name, text] : cases[i].constants) {
+      RValue v;
+      size_t b = name.find_first_not_of(" \t"), e = name.find_last_not_of(" \t");
+      ASSERT_TRUE(runner.Code().Constants.Find(name.substr(b, e - b + 1), v)) << name;
+      values += (values.empty() ? "" : " ") + (v.IsString() ? v.StdString() : std::to_string(static_cast<int>(v.Real())));
+    }
+    EXPECT_EQ(values, cases[i].values) << i;
+  }
 }
 
 }  // namespace
