@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
+#include "resources/resource_graphics.h"
 #include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
@@ -96,6 +97,7 @@ void AttachGame(Runner& runner, GameData& game) {
     return false;
   };
   AttachGraphicsHooks(runner);
+  ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {
