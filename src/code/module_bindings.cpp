@@ -4,6 +4,7 @@
 #include "code/math_functions.h"
 #include "code/string_functions.h"
 #include "graphics/graphics_functions.h"
+#include "input/input_functions.h"
 #include "library/date_functions.h"
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
@@ -11,6 +12,7 @@
 #include "runtime/event_functions.h"
 #include "runtime/instance_functions.h"
 #include "runtime/room_functions.h"
+#include "runtime/save_game.h"
 
 namespace vorlan {
 
@@ -33,6 +35,8 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {InputFunctionTable},
+    {SaveGameFunctionTable},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "code/code_state.h"
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
+#include "input/input.h"
 #include "resources/action_compile.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
@@ -65,6 +66,7 @@ std::string Trimmed(const std::string& s) {
 
 void AttachGame(Runner& runner, GameData& game) {
   runner.SetGame(&game);
+  AttachInput(runner);
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
   code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;

@@ -5,6 +5,7 @@
 
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
+#include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
@@ -20,7 +21,8 @@ Runner::Runner()
       events_(std::make_unique<CEventSystem>(*this)),
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
-      dataStructures_(std::make_unique<CDataStructures>()) {
+      dataStructures_(std::make_unique<CDataStructures>()),
+      input_(std::make_unique<CInput>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "input/input.h"
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
@@ -81,6 +82,7 @@ bool Startup::RunGame() {
   }
   try {
     if (!PrepareGame()) return false;
+    if (!PrepareInput()) return false;
     CGameLoop& loop = runner_->Loop();
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
@@ -177,6 +179,20 @@ bool Startup::PrepareGame() {
   }
   SetLoadProgress(100, "Ready");
   load_window_->Hide();
+  return true;
+}
+
+bool Startup::PrepareInput() {
+  CInput& input = runner_->Input();
+  input.UseSystemDevices(!options_.Headless);
+  if (options_.InputFile.empty()) return true;
+  CInputScript script;
+  std::string error;
+  if (!script.Load(options_.InputFile, error)) {
+    ShowMessage(error);
+    return false;
+  }
+  input.SetScript(script);
   return true;
 }
 

@@ -126,6 +126,8 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
   }
   manifest["rooms"] = rooms;
   if (def.last_instance_id != 0) manifest["last_instance_id"] = def.last_instance_id;
+  if (def.game_id != 0) manifest["game_id"] = def.game_id;
+  if (!def.settings.empty()) manifest["settings"] = Json::parse(def.settings);
   manifest["room_order"] = order;
   WriteText(project / "game.json", manifest.dump(1));
 

@@ -78,6 +78,11 @@ struct GameDef {
   // Functions the test adds to its runner before the game's code is
   // compiled (never part of the player).
   std::vector<std::pair<std::string, BuiltinFunction>> functions = {};
+  // Written to the manifest when not 0.
+  int32_t game_id = 0;
+  // The manifest's settings object as JSON text (empty: all defaults),
+  // e.g. {"LetEscEndGame": false}.
+  std::string settings = {};
 };
 
 // Writes the project folder and builds it into a bare data file; returns
