@@ -7,7 +7,7 @@
 
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
-#include "graphics/graphics_functions.h"
+#include "graphics/view_mapping.h"
 #include "resources/event_name.h"
 #include "runtime/event_system.h"
 #include "runtime/runner.h"
@@ -59,12 +59,10 @@ void CInput::Handle(const PlatformInputEvent& e) {
   switch (e.Type) {
     case PlatformInputEvent::kResized:
     case PlatformInputEvent::kExposed:
-      if (CGraphics* g = GraphicsOf(runner_)) {
-        if (e.Type == PlatformInputEvent::kResized)
-          g->Screen.OnWindowResized();
-        else
-          g->Screen.OnWindowExposed();
-      }
+      if (e.Type == PlatformInputEvent::kResized)
+        runner_.Graphics().Screen.OnWindowResized();
+      else
+        runner_.Graphics().Screen.OnWindowExposed();
       return;
     case PlatformInputEvent::kFocusGained:
       active_ = true;
@@ -183,15 +181,11 @@ void CInput::StartStep() {
 }
 
 void CInput::CursorRoom(int32_t& x, int32_t& y) const {
+  CGraphics& g = runner_.Graphics();
   int32_t rx = cursorX_, ry = cursorY_;
-  if (CGraphics* g = GraphicsOf(runner_); g != nullptr && g->Screen.HasWindow())
-    g->Screen.Layout().ClientToRegion(cursorX_, cursorY_, rx, ry);
-  if (RegionToRoom) {
-    RegionToRoom(rx, ry, x, y);
-  } else {
-    x = rx;
-    y = ry;
-  }
+  if (g.Screen.HasWindow()) g.Screen.Layout().ClientToRegion(cursorX_, cursorY_, rx, ry);
+  // Through the view under the cursor, as the room was last drawn.
+  ViewsPortToRoom(g.ViewMouse, rx, ry, x, y);
 }
 
 bool CInput::ReadJoystick(int32_t id, PlatformJoystickState& state) {

@@ -29,8 +29,6 @@ class CInput {
   CInputState State;
 
   // --- what other subsystems provide (unset: absent)
-  // A region point to a room point through the views (unset: the same).
-  std::function<void(int32_t rx, int32_t ry, int32_t& x, int32_t& y)> RegionToRoom;
   // F1: shows the game information.
   std::function<void()> ShowGameInformation;
   // True while the game information or a splash window is shown: the
@@ -64,7 +62,8 @@ class CInput {
   bool WindowActive() const { return active_; }
 
   // --- queries
-  // The cursor in room pixels (through the region and the views).
+  // The cursor in room pixels: through the window's region and the view
+  // under it.
   void CursorRoom(int32_t& x, int32_t& y) const;
   // The cursor in client-area pixels, as the last message left it.
   int32_t CursorClientX() const { return cursorX_; }

@@ -7,7 +7,6 @@
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
-#include "graphics/graphics_functions.h"
 #include "input/input.h"
 #include "input/input_functions.h"
 #include "platform/paths.h"
@@ -62,7 +61,8 @@ void CInput::SpecialKeys() {
     runner_.Loop().SetRoomRequest(room_request::kEnd);
   } else if (key == vk::kF4 && s.LetF4SwitchFullScreen) {
     key = 0;
-    if (CGraphics* g = GraphicsOf(runner_)) g->Screen.SetFullScreen(!g->Screen.IsFullScreen);
+    Display& screen = runner_.Graphics().Screen;
+    screen.SetFullScreen(!screen.IsFullScreen);
   } else if (key == vk::kF5 && s.LetF5SaveF6Load) {
     key = 0;
     SaveGame(runner_, QuickSaveName(*game));
@@ -196,9 +196,7 @@ void SaveScreenshot(Runner& runner, const std::string& file) {
     runner.ShowRuntimeError("Trying to save screen to empty image file name.", false);
     return;
   }
-  CGraphics* g = GraphicsOf(runner);
-  if (g == nullptr) return;
-  const std::string problem = g->SaveScreen(file, true, 0, 0, 0, 0);
+  const std::string problem = runner.Graphics().SaveScreen(file, true, 0, 0, 0, 0);
   if (!problem.empty()) runner.ShowRuntimeError(problem, false);
 }
 

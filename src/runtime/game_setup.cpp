@@ -7,7 +7,9 @@
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
 #include "input/input.h"
+#include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
+#include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -67,6 +69,7 @@ std::string Trimmed(const std::string& s) {
 void AttachGame(Runner& runner, GameData& game) {
   runner.SetGame(&game);
   AttachInput(runner);
+  AttachMotionHooks(runner);
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
   code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;
@@ -94,6 +97,7 @@ void AttachGame(Runner& runner, GameData& game) {
       }
     return false;
   };
+  AttachGraphicsHooks(runner);
 }
 
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {

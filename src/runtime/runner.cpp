@@ -5,12 +5,14 @@
 
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
+#include "graphics/graphics.h"
 #include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
 
 namespace vorlan {
@@ -22,9 +24,14 @@ Runner::Runner()
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
       dataStructures_(std::make_unique<CDataStructures>()),
+      ownGraphics_(std::make_unique<CGraphics>(nullptr)),
+      graphics_(ownGraphics_.get()),
+      planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
+
+void Runner::SetGraphics(CGraphics* graphics) { graphics_ = graphics != nullptr ? graphics : ownGraphics_.get(); }
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.

@@ -18,6 +18,8 @@ struct GameData;
 class CLibraryState;
 class CDataStructures;
 class CInput;
+class CGraphics;
+class CMotionPlanning;
 
 class Runner {
  public:
@@ -42,6 +44,16 @@ class Runner {
   CDataStructures& DataStructures() { return *dataStructures_; }
   // Keyboard, mouse, joysticks and the window's messages.
   CInput& Input() { return *input_; }
+  // Window, display device, textures and drawing state: the runner's own
+  // (without a device until the start-up prepares it) unless another was
+  // set.
+  CGraphics& Graphics() { return *graphics_; }
+  // Draws with `graphics` instead (tests share one device); null returns
+  // to the runner's own.
+  void SetGraphics(CGraphics* graphics);
+  // Potential-field settings and grids of motion planning (kept for the
+  // whole run).
+  CMotionPlanning& Planning() { return *planning_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -70,6 +82,9 @@ class Runner {
   GameData* game_ = nullptr;
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
+  std::unique_ptr<CGraphics> ownGraphics_;
+  CGraphics* graphics_ = nullptr;
+  std::unique_ptr<CMotionPlanning> planning_;
   std::unique_ptr<CInput> input_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;

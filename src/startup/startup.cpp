@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "graphics/graphics.h"
+#include "graphics/graphics_hooks.h"
 #include "input/input.h"
+#include "library/library_state.h"
+#include "library/library_setup.h"
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
@@ -81,14 +85,21 @@ bool Startup::RunGame() {
     return false;
   }
   try {
-    if (!PrepareGame()) return false;
-    if (!PrepareInput()) return false;
+    if (!PrepareGame() || !PrepareInput()) {
+      if (runner_) runner_->Graphics().Shutdown();
+      return false;
+    }
     CGameLoop& loop = runner_->Loop();
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
     loop.SetSeed(options_.Seed);
-    return loop.Play();
+    const bool played = loop.Play();
+    // The window and its drawing context go while the platform still runs,
+    // however the game ended.
+    runner_->Graphics().Shutdown();
+    return played;
   } catch (const std::exception&) {
+    if (runner_) runner_->Graphics().Shutdown();
     load_window_->Hide();
     ShowMessage(kUnexpected);
     return false;
@@ -138,11 +149,14 @@ bool Startup::PrepareGame() {
   ApplyProcessPriority(game_->Settings.Priority);
   included_ = std::make_unique<CIncludedFiles>(game_->IncludedFiles);
   included_->SetTempFolder(temp_folder_.Path());
-  // Until the error window exists, export problems are shown as messages.
-  included_->SetErrorSink(
-      [](void* self, const std::string& message) { static_cast<Startup*>(self)->ShowMessage(message); }, this);
   runner_ = std::make_unique<Runner>();
+  // Export problems are the game's own run-time errors.
+  included_->SetErrorSink(
+      [](void* runner, const std::string& message) { static_cast<Runner*>(runner)->ShowRuntimeError(message, false); },
+      runner_.get());
   AttachGame(*runner_, *game_);
+  AttachLibrary(*runner_, {game_file_, options_.GameArguments, temp_folder_.Path(), included_.get(),
+                           &game_->IncludedFiles});
   const SetupMessage message = [this](const std::string& text) { ShowMessage(text); };
   // Each step names the subsystem work it stands for; a step with no work
   // attached yet succeeds and does nothing.
@@ -167,7 +181,7 @@ bool Startup::PrepareGame() {
       {72, "Compiling object actions", "Failed to compile the actions in the objects.",
        [this] { return PrepareObjectActions(*runner_); }},
       {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
-      {90, "Preparing graphics", nullptr, nullptr},
+      {90, "Preparing graphics", nullptr, [this] { return PrepareGraphics(); }},
   };
   for (const Step& step : steps) {
     SetLoadProgress(step.percent, step.text);
@@ -180,6 +194,15 @@ bool Startup::PrepareGame() {
   SetLoadProgress(100, "Ready");
   load_window_->Hide();
   return true;
+}
+
+bool Startup::PrepareGraphics() {
+  CGraphics& g = runner_->Graphics();
+  g.SetDialogs(&dialogs_);
+  g.Fast = options_.Fast;
+  g.SecureMode = runner_->Library().SecureMode;
+  for (const ScreenshotRequest& shot : options_.Screenshots) g.Screenshots.push_back({shot.Step, shot.File});
+  return g.PrepareGraphics(game_->Settings, options_.Headless, [this] { MakeGameTextures(*runner_); });
 }
 
 bool Startup::PrepareInput() {
@@ -197,6 +220,7 @@ bool Startup::PrepareInput() {
 }
 
 void Startup::ShutdownGame() {
+  if (runner_) runner_->Graphics().Shutdown();
   if (included_) included_->RemoveAll();
 }
 
