@@ -3,6 +3,7 @@
 // functions as code calls them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,7 @@ TEST(ScriptedMouse, InstanceEventsGoToTheInstancesUnderTheCursor) {
 
 struct WindowCase {
   const char* name;
-  const char* settings;
+  std::map<std::string, bool> settings;
   const char* script;
   int32_t steps_run;  // steps before the game ended (or the limit)
   std::vector<std::string> trace;
@@ -199,12 +200,12 @@ TEST_P(ScriptedWindow, ClosingAndEscape) {
 
 const WindowCase kWindowCases[] = {
     // Esc ends the game before the step it arrives in does anything.
-    {"escape_ends", "", "4 key vk_escape", 3, {}},
-    {"escape_kept", "{\"LetEscEndGame\": false}", "4 key vk_escape", 10, {}},
-    {"close_is_escape", "", "3 close", 2, {}},
-    {"close_event", "{\"TreatCloseAsEsc\": false}", "3 close\n5 close", 10, {"2 close", "4 close"}},
+    {"escape_ends", {}, "4 key vk_escape", 3, {}},
+    {"escape_kept", {{"LetEscEndGame", false}}, "4 key vk_escape", 10, {}},
+    {"close_is_escape", {}, "3 close", 2, {}},
+    {"close_event", {{"TreatCloseAsEsc", false}}, "3 close\n5 close", 10, {"2 close", "4 close"}},
     // A game frozen without focus stands still until the focus returns.
-    {"freeze", "{\"FreezeOnLoseFocus\": true}", "2 focus lost\n6 focus gained", 6, {}},
+    {"freeze", {{"FreezeOnLoseFocus", true}}, "2 focus lost\n6 focus gained", 6, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptedWindow, ::testing::ValuesIn(kWindowCases),
