@@ -5,6 +5,7 @@
 #include "code/math_functions.h"
 #include "code/string_functions.h"
 #include "graphics/graphics_functions.h"
+#include "input/input_functions.h"
 #include "library/date_functions.h"
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
@@ -16,6 +17,7 @@
 #include "runtime/motion_functions.h"
 #include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
+#include "runtime/save_game.h"
 
 namespace vorlan {
 
@@ -38,6 +40,8 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {InputFunctionTable},
+    {SaveGameFunctionTable},
     {ResourceFunctionTable},
     {CollisionFunctionTable},
     {MotionFunctionTable},

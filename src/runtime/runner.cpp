@@ -6,6 +6,7 @@
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
+#include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
@@ -25,7 +26,8 @@ Runner::Runner()
       dataStructures_(std::make_unique<CDataStructures>()),
       ownGraphics_(std::make_unique<CGraphics>(nullptr)),
       graphics_(ownGraphics_.get()),
-      planning_(std::make_unique<CMotionPlanning>()) {
+      planning_(std::make_unique<CMotionPlanning>()),
+      input_(std::make_unique<CInput>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

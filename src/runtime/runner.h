@@ -17,6 +17,7 @@ class CGameLoop;
 struct GameData;
 class CLibraryState;
 class CDataStructures;
+class CInput;
 class CGraphics;
 class CMotionPlanning;
 
@@ -41,6 +42,8 @@ class Runner {
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
+  // Keyboard, mouse, joysticks and the window's messages.
+  CInput& Input() { return *input_; }
   // Window, display device, textures and drawing state: the runner's own
   // (without a device until the start-up prepares it) unless another was
   // set.
@@ -87,6 +90,7 @@ class Runner {
   std::unique_ptr<CGraphics> ownGraphics_;
   CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
+  std::unique_ptr<CInput> input_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };
