@@ -72,7 +72,7 @@ void BM_TextLinesPerFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["draws/frame"] = static_cast<double>(s.g->Device.DrawCalls()) / static_cast<double>(frames);
 }
-BENCHMARK(BM_TextLinesPerFrame)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLinesPerFrame)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vorlan
