@@ -1,5 +1,6 @@
 #include "code/module_bindings.h"
 
+#include "code/code_functions.h"
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
@@ -41,6 +42,7 @@ const ModuleTable kModules[] = {
     {CollisionFunctionTable},
     {MotionFunctionTable},
     {MotionPlanningFunctionTable},
+    {CodeFunctionTable},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
+#include "resources/resource_graphics.h"
 #include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
@@ -96,6 +97,7 @@ void AttachGame(Runner& runner, GameData& game) {
     return false;
   };
   AttachGraphicsHooks(runner);
+  ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {
@@ -136,7 +138,7 @@ bool PrepareTriggers(Runner& runner) {
     trigger.Moment = record->Moment;
     trigger.Condition = std::make_unique<CCode>(code, record->Condition, false);
     if (!trigger.Condition->Compile()) {
-      runner.ShowRuntimeError(
+      runner.ReportError(
           "COMPILATION ERROR in condition of trigger " + record->Name + "\r" + code.LastErrorText(), true);
       code.ClearError();
       return false;
@@ -162,7 +164,7 @@ bool PrepareScripts(Runner& runner) {
     if (script == nullptr) continue;
     script->Code = std::make_unique<CCode>(code, script->Source, false);
     if (!script->Code->Compile()) {
-      runner.ShowRuntimeError("COMPILATION ERROR in Script: " + script->Name + "\r" + code.LastErrorText(), true);
+      runner.ReportError("COMPILATION ERROR in Script: " + script->Name + "\r" + code.LastErrorText(), true);
       code.ClearError();
       return false;
     }

@@ -3,6 +3,7 @@
 // other side, and precise masks deciding.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct EventCase {
   // The trace of each step, in order.
   std::vector<std::string> expected;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 ObjectDef Solid(ObjectDef o) {
   o.solid = true;

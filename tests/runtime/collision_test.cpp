@@ -184,6 +184,46 @@ TEST(CollisionQueries, DeactivatedInstancesAreNotFound) {
             "0 -4 100004 -4 100005 | 1 -4 100004 100003 100005 | 2 100002 100004 100003 100005");
 }
 
+// Destroying and changing the instances at a point: only those whose
+// masks cover it, with their events.
+TEST(CollisionQueries, DestroyingAndChangingAtAPoint) {
+  GameDef def;
+  def.sprites = {{"spr", 16, 16, 0, 0}, {"spr_disk", 32, 32, 16, 16, "ellipse"}};
+  def.objects = {
+      {"obj_box",
+       {{"destroy", 0, "trace('destroy box', id);"}, {"create", 0, "trace('create box', id);"}},
+       "",
+       "spr"},
+      {"obj_disk", {{"destroy", 0, "trace('destroy disk', id);"}}, "", "spr_disk"},
+      {"obj_ctl",
+       {{"other", 4,
+         "position_destroy(110, 105); position_destroy(186, 186); position_change(205, 105, obj_box, true); "
+         "position_change(305, 105, obj_box, false); position_change(505, 105, 99, false); "
+         "trace(instance_number(obj_box), instance_number(obj_disk), instance_exists(100005), "
+         "(100005).object_index, (100006).object_index);"}}},
+  };
+  // Two boxes overlap at the point; the disk's box covers (186, 186) but
+  // its ellipse does not; two disks at (205, 105) and (305, 105); the box
+  // at (505, 105) cannot become an object that does not exist.
+  def.rooms = {{"room0",
+                {{"obj_box", 100, 100, "", 100001},
+                 {"obj_box", 108, 100, "", 100002},
+                 {"obj_box", 500, 100, "", 100003},
+                 {"obj_disk", 200, 200, "", 100004},
+                 {"obj_disk", 205, 105, "", 100005},
+                 {"obj_disk", 305, 105, "", 100006},
+                 {"obj_ctl", 0, 0, "", 100007}}}};
+  PlayedGame g(def, "collision_position");
+  g.Start();
+  // Changed instances keep their ids and are found under them; the
+  // records they replace count no more.
+  EXPECT_EQ(g.TakeTrace(),
+            "create box 100001 | create box 100002 | create box 100003 | destroy box 100001 | destroy box 100002 | "
+            "destroy disk 100005 | create box 100005 | 3 1 1 0 0");
+  ASSERT_EQ(g.Errors.size(), 1u);
+  EXPECT_EQ(g.Errors[0], "Asking to change into non-existing object: 99");
+}
+
 // Hundreds of instances, scaled, turned, moved, deactivated and destroyed:
 // every search through the grid finds exactly what a walk of the list
 // finds.

@@ -3,6 +3,7 @@
 // shortest paths through grids.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct PathCase {
   const char* trace;
   const char* points;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 // The walls that box a 16 x 16 mover at (100, 100) in on every side.
 const std::vector<InstanceDef> kBox = {{"obj_wall", 84, 84},  {"obj_wall", 100, 84},  {"obj_wall", 116, 84},

@@ -3,6 +3,7 @@
 // orientation, scale and speed factors.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct StepCase {
   const char* trace;  // an expression list traced at every end step
   std::vector<std::string> expected;  // one line per step
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 const StepCase kMotionCases[] = {
     {"FrictionSlowsToAStop", "speed = 5; friction = 2;", "x, speed", {"3 3", "4 1", "4 0"}},
@@ -121,6 +124,8 @@ struct PathCase {
   int32_t to;         // last step run
   const char* expected;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 // p_line runs 256 pixels to the right: at speed 4 each step covers 1/64.
 const PathCase kPathCases[] = {
