@@ -454,6 +454,9 @@ void Display::TargetBackBuffer() { device_.SetRenderTarget(backFramebuffer_, bac
 
 bool Display::BeginFrame() {
   if (!HasDevice()) return false;
+  // Other windows (the loading window) may have made their own context
+  // current in between; this costs nothing when ours already is.
+  if (window_) window_->MakeCurrent();
   frameOpen_ = true;
   return true;
 }
@@ -467,6 +470,7 @@ bool Display::EndFrame() {
 
 bool Display::PresentFrame() {
   if (!HasDevice() || !window_) return false;
+  window_->MakeCurrent();
   device_.Flush();
   int32_t dw = 0, dh = 0;
   window_->DrawableSize(dw, dh);

@@ -57,6 +57,14 @@ class CGraphics {
   std::function<bool(int32_t view, double x, double y, int32_t& px, int32_t& py)> RoomToPort;
   // Draws the room (screen_redraw).
   std::function<void()> DrawRoom;
+  // Particle systems the room draws with its instances and tiles: the
+  // highest depth of an automatically drawn system that is at most `limit`
+  // (or -1000000000 for none), and drawing, in system order, every such
+  // system whose depth lies in (depth - 0.01, depth]. The room visits depth
+  // d, then the highest at most d - 0.01, so each system is drawn once even
+  // when depths differ by less than 0.01. Unset: there are none.
+  std::function<double(double limit)> ParticleDepthBelow;
+  std::function<void(double depth)> DrawParticlesNear;
 
   // Pictures of the screen to save after given steps (0: the first
   // picture of the game).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/numbers.h"
 #include "resources/room.h"
@@ -24,6 +25,10 @@ constexpr double kBackgroundDepth = 12000;
 constexpr double kMaxDrawDepth = 11000;
 constexpr double kForegroundDepth = -12000;
 constexpr double kCursorDepth = -13000;
+// Particle systems: none at this depth or below is drawn by the room.
+constexpr double kNoParticleDepth = -1000000000;
+constexpr double kParticleDepthFloor = -100000000;
+constexpr double kParticleBand = 0.01;
 
 struct RCull {
   double x1, y1, x2, y2;
@@ -96,21 +101,32 @@ void DrawView(Runner& runner, CGraphics& g, CRoom& room, const RCull& cull) {
   g.Draw.SetDrawDepth(kBackgroundDepth);
   DrawLayers(runner, g, room, false, cull);
 
-  // Instances and tiles merged by depth; at equal depth the instance comes
-  // first. The lists may change while draw events run, so positions are
-  // checked afresh every round.
+  // Instances, tiles and particle systems merged by depth; at equal depth
+  // particle systems come first, then the instance, then the tile. The lists
+  // may change while draw events run, so positions are checked afresh every
+  // round.
   const std::vector<CInstance*>& instances = runner.Instances().Instances();
   size_t i = 0, j = 0;
+  double pd = g.ParticleDepthBelow ? g.ParticleDepthBelow(std::numeric_limits<double>::infinity()) : kNoParticleDepth;
   for (;;) {
     const bool haveTile = i < room.Tiles.size();
     const bool haveInst = j < instances.size();
-    if (!haveTile && !haveInst) break;
+    const bool haveParticles = pd > kParticleDepthFloor;
+    if (!haveTile && !haveInst && !haveParticles) break;
     if (haveInst && (instances[j]->Destroyed || !instances[j]->visible)) {
       ++j;
       continue;
     }
     if (haveTile && !room.Tiles[i].Visible) {
       ++i;
+      continue;
+    }
+    if (haveParticles && (!haveInst || pd >= instances[j]->depth) && (!haveTile || pd >= room.Tiles[i].Depth)) {
+      g.Draw.SetDrawDepth(std::min(pd, kMaxDrawDepth));
+      if (g.DrawParticlesNear) g.DrawParticlesNear(pd);
+      // Systems within the band just drawn are not visited again, so two
+      // systems a hair apart in depth are each drawn once.
+      pd = g.ParticleDepthBelow ? g.ParticleDepthBelow(pd - kParticleBand) : kNoParticleDepth;
       continue;
     }
     if (haveInst && (!haveTile || room.Tiles[i].Depth <= instances[j]->depth)) {

@@ -57,6 +57,15 @@ void GfxTest::SetUp() {
   g->Draw.SetBlendMode(0);
   g->Draw.SetCirclePrecision(24);
   g->SecureMode = false;
+  // Nothing of a game played before stays connected.
+  g->DrawRoom = nullptr;
+  g->RoomToPort = nullptr;
+  g->ParticleDepthBelow = nullptr;
+  g->DrawParticlesNear = nullptr;
+  g->Text.SetResources(nullptr, nullptr);
+  g->Text.CurrentFont = -1;
+  g->Text.HAlign = g->Text.VAlign = 0;
+  g->ViewCurrent = 0;
   g->Draw.Clear(0, 1);
 }
 

@@ -1,0 +1,91 @@
+// The demo in a real window on a virtual X screen: keys sent to the window
+// move the ship, and the window shows the game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "code/function_registry.h"
+#include "code/module_bindings.h"
+#include "graphics/bitmap32.h"
+#include "graphics/png_io.h"
+#include "support/run_process.h"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool KeyboardBuilt() {
+  FunctionRegistry registry;
+  InstallBuiltinFunctions(registry);
+  const int32_t id = registry.Find("keyboard_check");
+  return id >= 0 && registry.At(id).Implementation != nullptr;
+}
+
+// The mean x of the ship's light hull pixels in the lower half; -1 if none.
+double ShipX(const TBitmap32& shot) {
+  double sum = 0;
+  int64_t n = 0;
+  for (int32_t y = shot.Height() / 2; y < shot.Height(); ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x)
+      if ((shot.At(x, y) & 0xFFFFFFu) == 0xE6E6F0u) {
+        sum += x;
+        ++n;
+      }
+  return n > 0 ? sum / static_cast<double>(n) : -1;
+}
+
+TEST(DemoWindow, KeysMoveTheShipAndTheWindowShowsTheGame) {
+  if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("import"))
+    GTEST_SKIP() << "xvfb-run, xdotool or import is not installed";
+  if (!KeyboardBuilt()) GTEST_SKIP() << "keyboard_check has no implementation yet";
+  const fs::path dir = test::MakeTestFolder("demo_window");
+  test::ProcessResult built = test::RunProcess(
+      VORLAN_BUILDER_PATH, {VORLAN_SOURCE_DIR "/examples/demo", "--data-only", "-o", (dir / "demo.dat").string()});
+  ASSERT_EQ(built.ExitStatus, 0) << built.Stderr;
+  // Left is held for two seconds once the window has the focus; the
+  // screenshot is of step 150 (five seconds at 30 steps a second).
+  const std::string script = R"(
+export SDL_VIDEODRIVER=x11
+"$PLAYER" --seed 1 --steps 200 --screenshot 150:"$DIR/shot.png" "$DIR/demo.dat" 2>"$DIR/player.err" &
+pid=$!
+id=$(timeout 20 xdotool search --sync --name 'Vorlan demo' | head -n 1)
+if [ -z "$id" ]; then echo "no window" >&2; kill $pid; exit 3; fi
+xdotool windowfocus --sync "$id"
+xdotool keydown Left
+sleep 2
+xdotool keyup Left
+import -window root "$DIR/root.png"
+wait $pid
+)";
+  test::ProcessResult played =
+      test::RunProcess("timeout", {"90", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script},
+                       {std::string("PLAYER=") + VORLAN_PLAYER_PATH, "DIR=" + dir.string()});
+  ASSERT_EQ(played.ExitStatus, 0) << played.Stderr << played.Stdout;
+
+  TBitmap32 shot;
+  ASSERT_TRUE(LoadPng((dir / "shot.png").string(), shot));
+  ASSERT_EQ(shot.Width(), 480);
+  const double x = ShipX(shot);
+  ASSERT_GE(x, 0) << "no ship in the screenshot";
+  EXPECT_LT(x, 150) << "the ship started at 240 and Left was held";
+
+  // The window on the X screen shows the game's dark background.
+  TBitmap32 root;
+  ASSERT_TRUE(LoadPng((dir / "root.png").string(), root));
+  int64_t space = 0;
+  for (int32_t y = 0; y < root.Height(); ++y)
+    for (int32_t xx = 0; xx < root.Width(); ++xx) {
+      const uint32_t c = root.At(xx, y) & 0xFFFFFFu;
+      if (c == 0x080A28u || c == 0x080A2Cu) ++space;
+    }
+  EXPECT_GT(space, 480 * 360 / 2);
+}
+
+}  // namespace
+}  // namespace vorlan
