@@ -1,5 +1,6 @@
 #include "code/module_bindings.h"
 
+#include "actions/action_functions.h"
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
@@ -33,6 +34,7 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {ActionFunctionTable},
 };
 
 }  // namespace

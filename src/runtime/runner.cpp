@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/action_library.h"
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "library/data_structures.h"
@@ -20,7 +21,8 @@ Runner::Runner()
       events_(std::make_unique<CEventSystem>(*this)),
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
-      dataStructures_(std::make_unique<CDataStructures>()) {
+      dataStructures_(std::make_unique<CDataStructures>()),
+      actionLibrary_(std::make_unique<CActionLibrary>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

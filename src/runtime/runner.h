@@ -17,6 +17,7 @@ class CGameLoop;
 struct GameData;
 class CLibraryState;
 class CDataStructures;
+class CActionLibrary;
 
 class Runner {
  public:
@@ -39,6 +40,8 @@ class Runner {
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
+  // What the drag-and-drop action functions keep between calls.
+  CActionLibrary& ActionLibrary() { return *actionLibrary_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -67,6 +70,7 @@ class Runner {
   GameData* game_ = nullptr;
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
+  std::unique_ptr<CActionLibrary> actionLibrary_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };
