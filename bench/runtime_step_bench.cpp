@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "allocation_counter.h"
 #include "gamedata/game_data.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
@@ -44,7 +45,11 @@ void BM_StepEvents(benchmark::State& state) {
     return;
   }
   CGameLoop& loop = room->runner->Loop();
+  loop.Step();  // lists and buffers reach their size
+  const uint64_t before = AllocationCount();
   for (auto _ : state) loop.Step();
+  state.counters["allocations_per_step"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate);
 }
@@ -58,7 +63,11 @@ void BM_EmptyStep(benchmark::State& state) {
     return;
   }
   CGameLoop& loop = room->runner->Loop();
+  loop.Step();  // lists and buffers reach their size
+  const uint64_t before = AllocationCount();
   for (auto _ : state) loop.Step();
+  state.counters["allocations_per_step"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate);
 }

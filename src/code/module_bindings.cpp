@@ -9,8 +9,12 @@
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
+#include "resources/resource_functions.h"
+#include "runtime/collision_functions.h"
 #include "runtime/event_functions.h"
 #include "runtime/instance_functions.h"
+#include "runtime/motion_functions.h"
+#include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
 
 namespace vorlan {
@@ -35,6 +39,10 @@ const ModuleTable kModules[] = {
     {EventFunctionTable},
     {RoomFunctionTable},
     {ActionFunctionTable},
+    {ResourceFunctionTable},
+    {CollisionFunctionTable},
+    {MotionFunctionTable},
+    {MotionPlanningFunctionTable},
 };
 
 }  // namespace

@@ -44,6 +44,8 @@ class CLibraryState {
   // works on. Null: the game carries none.
   CIncludedFiles* IncludedFiles = nullptr;
   std::vector<CDataFile>* IncludedFileList = nullptr;
+  // The temporary folder of this run (temp_directory); empty when none.
+  std::string TempFolder;
 
   // --- Hooks of other subsystems (all optional) -------------------------
   // The local date and time now as a date-time real; tests put a fixed

@@ -7,6 +7,7 @@
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
 #include "resources/action_compile.h"
+#include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -65,6 +66,7 @@ std::string Trimmed(const std::string& s) {
 
 void AttachGame(Runner& runner, GameData& game) {
   runner.SetGame(&game);
+  AttachMotionHooks(runner);
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
   code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;

@@ -19,9 +19,12 @@ CInstance& CInstanceDirectory::Create(int32_t objectIndex) {
 
 CInstance& CInstanceDirectory::Add(int32_t id, int32_t objectIndex) {
   auto* inst = new CInstance(runner_, id, objectIndex);
+  inst->listIndex = static_cast<int32_t>(instances_.size());
   instances_.push_back(inst);
   byId_[id] = inst;
   AddToLists(inst);
+  inst->gridOwner = &grid_;
+  grid_.Insert(*inst);
   return *inst;
 }
 
@@ -84,7 +87,12 @@ void CInstanceDirectory::RebuildObjectLists() {
   // Cleared, not freed: the lists keep their capacity from step to step.
   for (auto& list : objects_) list.clear();
   for (auto& list : family_) list.clear();
-  for (CInstance* inst : instances_) AddToLists(inst);
+  ++listGeneration_;
+  int32_t index = 0;
+  for (CInstance* inst : instances_) {
+    inst->listIndex = index++;
+    AddToLists(inst);
+  }
 }
 
 void CInstanceDirectory::Forget(CInstance* inst) {
@@ -97,6 +105,7 @@ void CInstanceDirectory::RemoveDestroyed() {
   for (CInstance*& inst : instances_) {
     if (!inst->Destroyed) continue;
     Forget(inst);
+    grid_.Remove(*inst);
     delete inst;
     inst = nullptr;
     any = true;
@@ -117,20 +126,24 @@ void CInstanceDirectory::UpdateActivation() {
   if (toActivate > 0) {
     size_t kept = 0;
     for (CInstance* inst : deactivated_) {
-      if (inst->Deactivated)
+      if (inst->Deactivated) {
         deactivated_[kept++] = inst;
-      else
+      } else {
         instances_.push_back(inst);
+        grid_.Insert(*inst);
+      }
     }
     deactivated_.resize(kept);
   }
   if (toDeactivate > 0) {
     size_t kept = 0;
     for (CInstance* inst : instances_) {
-      if (inst->Deactivated)
+      if (inst->Deactivated) {
         deactivated_.push_back(inst);
-      else
+        grid_.Remove(*inst);
+      } else {
         instances_[kept++] = inst;
+      }
     }
     instances_.resize(kept);
   }
@@ -143,6 +156,7 @@ void CInstanceDirectory::Clear() {
   instances_.clear();
   deactivated_.clear();
   byId_.clear();
+  grid_.Clear();
   objects_.clear();
   family_.clear();
 }

@@ -10,11 +10,13 @@
 
 #include "code/value.h"
 #include "code/variables.h"
+#include "runtime/collision_grid.h"
 
 namespace vorlan {
 
 class CSprite;
 class Runner;
+class CCollisionGrid;
 
 inline constexpr int32_t kFirstInstanceId = 100000;
 inline constexpr int32_t kAlarmCount = 12;
@@ -99,6 +101,7 @@ class CInstance {
   void SetHspeed(double v);
   void SetVspeed(double v);
   void AddMotion(double dir, double len);
+  // Also tells the room's collision grid where the instance now is.
   void ComputeBoundingBox();
   // Once per step: friction, then gravity.
   void ApplyFrictionGravity();
@@ -113,7 +116,21 @@ class CInstance {
   // Whether the sprite or the mask names an existing sprite.
   bool HasShape() const;
 
+  // Bookkeeping of the running room's lists, not state of the instance
+  // (never copied). listIndex is the place in Instances (list order, valid
+  // while active); grid is where the collision grid keeps the instance.
+  struct GridSlot {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cell range registered
+    bool registered = false;
+    bool oversize = false;
+    uint32_t stamp = 0;  // last query that visited the instance
+  };
+  int32_t listIndex = 0;
+  GridSlot grid;
+  CCollisionGrid* gridOwner = nullptr;
+
  private:
+  void ComputeBox();
   void DirectionSpeedFromComponents();
   void ComponentsFromDirectionSpeed();
 
@@ -187,6 +204,11 @@ class CInstanceDirectory {
   void Clear();
   void RebuildObjectLists();
 
+  // Where the active instances are, for collision candidates.
+  CCollisionGrid& Grid() { return grid_; }
+  // Changes whenever the lists are rebuilt (list positions may change).
+  uint32_t ListGeneration() const { return listGeneration_; }
+
  private:
   void AddToLists(CInstance* inst);
   void Forget(CInstance* inst);
@@ -199,6 +221,8 @@ class CInstanceDirectory {
   std::unordered_map<int32_t, CInstance*> byId_;
   std::function<int32_t(int32_t)> parentOf_;
   int32_t lastInstanceId_ = kFirstInstanceId;
+  CCollisionGrid grid_;
+  uint32_t listGeneration_ = 0;
 };
 
 }  // namespace vorlan

@@ -93,6 +93,11 @@ void CInstance::SetAngle(double v) {
 }
 
 void CInstance::ComputeBoundingBox() {
+  ComputeBox();
+  if (gridOwner != nullptr) gridOwner->Update(*this);
+}
+
+void CInstance::ComputeBox() {
   const CSprite* s = MaskSprite();
   if (s == nullptr) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBoundingBox;
@@ -244,6 +249,8 @@ void CopyInstance(CInstance& target, const CInstance& source) {
   target.timeline_running = source.timeline_running;
   target.timeline_loop = source.timeline_loop;
   target.CreationCode = source.CreationCode;
+  // The box was copied, not computed: the grid learns it here.
+  if (target.gridOwner != nullptr) target.gridOwner->Update(target);
 }
 
 }  // namespace vorlan

@@ -11,6 +11,7 @@
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
 
 namespace vorlan {
@@ -22,7 +23,8 @@ Runner::Runner()
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
       dataStructures_(std::make_unique<CDataStructures>()),
-      actionLibrary_(std::make_unique<CActionLibrary>(*this)) {
+      actionLibrary_(std::make_unique<CActionLibrary>(*this)),
+      planning_(std::make_unique<CMotionPlanning>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

@@ -18,6 +18,7 @@ struct GameData;
 class CLibraryState;
 class CDataStructures;
 class CActionLibrary;
+class CMotionPlanning;
 
 class Runner {
  public:
@@ -42,6 +43,9 @@ class Runner {
   CDataStructures& DataStructures() { return *dataStructures_; }
   // What the drag-and-drop action functions keep between calls.
   CActionLibrary& ActionLibrary() { return *actionLibrary_; }
+  // Potential-field settings and grids of motion planning (kept for the
+  // whole run).
+  CMotionPlanning& Planning() { return *planning_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -71,6 +75,7 @@ class Runner {
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
   std::unique_ptr<CActionLibrary> actionLibrary_;
+  std::unique_ptr<CMotionPlanning> planning_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };

@@ -6,11 +6,21 @@
 // the loop runs headless with none of them.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "graphics/bitmap32.h"
 
 namespace vorlan {
 
 class CInstance;
+
+// The resources whose pictures become textures.
+namespace picture_kind {
+inline constexpr int32_t kSprite = 0;
+inline constexpr int32_t kBackground = 1;
+inline constexpr int32_t kFont = 2;
+}  // namespace picture_kind
 
 struct RuntimeHooks {
   // Step phase 1: true while the step must do nothing (game information or
@@ -66,6 +76,17 @@ struct RuntimeHooks {
   std::function<void()> EndExtensions;
   // Load request: loads the game from the remembered file.
   std::function<void()> LoadGame;
+
+  // Resource functions. A sprite, background or font (picture_kind above)
+  // whose pictures were made or changed needs its textures made again; one
+  // about to be deleted or replaced releases them first.
+  std::function<void(int32_t kind, int32_t index)> PicturesChanged;
+  std::function<void(int32_t kind, int32_t index)> PicturesReleasing;
+  // A rectangle of the drawing area, or of a surface (clipped to it); none
+  // when nothing can be grabbed.
+  std::function<std::optional<TBitmap32>(int32_t x, int32_t y, int32_t w, int32_t h)> GrabScreen;
+  std::function<std::optional<TBitmap32>(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)>
+      GrabSurface;
 };
 
 }  // namespace vorlan

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "library/library_setup.h"
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
@@ -136,11 +137,14 @@ bool Startup::PrepareGame() {
   ApplyProcessPriority(game_->Settings.Priority);
   included_ = std::make_unique<CIncludedFiles>(game_->IncludedFiles);
   included_->SetTempFolder(temp_folder_.Path());
-  // Until the error window exists, export problems are shown as messages.
-  included_->SetErrorSink(
-      [](void* self, const std::string& message) { static_cast<Startup*>(self)->ShowMessage(message); }, this);
   runner_ = std::make_unique<Runner>();
+  // Export problems are the game's own run-time errors.
+  included_->SetErrorSink(
+      [](void* runner, const std::string& message) { static_cast<Runner*>(runner)->ShowRuntimeError(message, false); },
+      runner_.get());
   AttachGame(*runner_, *game_);
+  AttachLibrary(*runner_, {game_file_, options_.GameArguments, temp_folder_.Path(), included_.get(),
+                           &game_->IncludedFiles});
   const SetupMessage message = [this](const std::string& text) { ShowMessage(text); };
   // Each step names the subsystem work it stands for; a step with no work
   // attached yet succeeds and does nothing.

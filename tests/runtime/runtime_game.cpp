@@ -57,9 +57,18 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
     const std::string file = "images/" + s.name + ".png";
     fs::create_directories(project / "images");
     EXPECT_TRUE(SavePng((project / file).string(), image));
-    sprites.push_back(Json{{"name", s.name}, {"origin", {s.xorigin, s.yorigin}}, {"images", {file}}});
+    Json sprite{{"name", s.name}, {"origin", {s.xorigin, s.yorigin}}, {"images", {file}}};
+    if (!s.mask_shape.empty()) sprite["mask"] = Json{{"shape", s.mask_shape}};
+    sprites.push_back(sprite);
   }
   manifest["sprites"] = sprites;
+  Json paths = Json::array();
+  for (const PathDef& p : def.paths) {
+    Json points = Json::array();
+    for (const auto& point : p.points) points.push_back({point[0], point[1], point[2]});
+    paths.push_back(Json{{"name", p.name}, {"kind", p.kind}, {"closed", p.closed}, {"points", points}});
+  }
+  manifest["paths"] = paths;
   Json scripts = Json::array();
   for (const std::string& s : def.scripts) {
     const size_t eq = s.find('=');

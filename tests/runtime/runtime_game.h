@@ -3,6 +3,7 @@
 // test, built by vorlan-build into a data file, loaded the way the player
 // loads it and played in-process by a Runner. The games report what they
 // see through trace(...), a function the test adds to its own runner.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,17 @@ struct SpriteDef {
   int32_t height = 16;
   int32_t xorigin = 0;
   int32_t yorigin = 0;
+  // The mask's shape as the project names it ("rectangle", "ellipse",
+  // "diamond"); empty: precise, which for a filled image is the rectangle.
+  std::string mask_shape = {};
+};
+
+// A path: "straight" or "smooth", closed or not, points (x, y, speed).
+struct PathDef {
+  std::string name = {};
+  std::vector<std::array<double, 3>> points = {};
+  bool closed = false;
+  std::string kind = "straight";
 };
 
 struct GameDef {
@@ -78,6 +90,7 @@ struct GameDef {
   // Functions the test adds to its runner before the game's code is
   // compiled (never part of the player).
   std::vector<std::pair<std::string, BuiltinFunction>> functions = {};
+  std::vector<PathDef> paths = {};
 };
 
 // Writes the project folder and builds it into a bare data file; returns

@@ -48,8 +48,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   for (auto& a : argv_store) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // An addition replaces the inherited entry of the same name: with both,
+  // the child would see whichever comes first.
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   std::vector<std::string> env_store;
-  for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    bool replaced = false;
+    for (const std::string& added : env) replaced = replaced || name_of(added) == name_of(entry);
+    if (!replaced) env_store.push_back(std::move(entry));
+  }
   env_store.insert(env_store.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : env_store) envp.push_back(e.data());
