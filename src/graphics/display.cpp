@@ -415,6 +415,11 @@ void Display::ReleaseDisplayDevice() {
   device_.Release();
 }
 
+void Display::CloseGameWindow() {
+  ReleaseDisplayDevice();
+  window_.reset();
+}
+
 void Display::ApplyDeviceStates() {
   if (!HasDevice()) return;
   device_.SetBlend(States.BlendSrc, States.BlendDest);

@@ -58,6 +58,10 @@ class Display {
   // platform's reason in `error`.
   bool AttachGameWindow(bool headless, std::string& error);
   PlatformGLWindow* Window() { return window_.get(); }
+  // Releases the device, then closes the window.
+  void CloseGameWindow();
+  // Where device messages go (null: nowhere).
+  void SetDialogs(const PlatformDialogs* dialogs) { dialogs_ = dialogs; }
   bool HasWindow() const { return window_ != nullptr; }
 
   // Runs every setter that re-lays the window.

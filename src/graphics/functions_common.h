@@ -22,7 +22,10 @@ inline bool Bool(const RValue* args, int i) { return args[i].Real() >= 0.5; }
 inline std::string Str(const RValue* args, int i) { return args[i].StdString(); }
 inline double Radians(double degrees) { return degrees * 3.14159265358979323846 / 180.0; }
 
-inline CGraphics* Gfx(CInstance& self) { return GraphicsOf(self.runner()); }
+inline CGraphics* Gfx(CInstance& self) { return &self.runner().Graphics(); }
+// The size of the room being played (of a new room between rooms).
+int32_t RoomWidth(CInstance& self);
+int32_t RoomHeight(CInstance& self);
 inline void Error(CInstance& self, const std::string& message) { self.runner().ShowRuntimeError(message, false); }
 
 #define VORLAN_GFX_BUILTIN(name) \
@@ -39,5 +42,9 @@ extern const FunctionTableEntry kTextureFunctions[];
 extern const size_t kTextureFunctionCount;
 extern const FunctionTableEntry kSurfaceFunctions[];
 extern const size_t kSurfaceFunctionCount;
+extern const FunctionTableEntry kRoomDrawFunctions[];
+extern const size_t kRoomDrawFunctionCount;
+extern const FunctionTableEntry kTextFunctions[];
+extern const size_t kTextFunctionCount;
 
 }  // namespace vorlan::gfxfn

@@ -1,5 +1,6 @@
 // Built-ins of the screen, the game window and the frame.
 #include "graphics/functions_common.h"
+#include "runtime/game_loop.h"
 
 namespace vorlan::gfxfn {
 
@@ -232,10 +233,7 @@ VORLAN_GFX_BUILTIN(set_synchronization) {
   d.States.VSync = Bool(args, 0);
   d.ApplyDeviceStates();
 }
-VORLAN_GFX_BUILTIN(set_automatic_draw) {
-  GFX_OR_RETURN;
-  g->AutomaticDraw = Bool(args, 0);
-}
+VORLAN_GFX_BUILTIN(set_automatic_draw) { self.runner().Loop().SetAutomaticDraw(Bool(args, 0)); }
 VORLAN_GFX_BUILTIN(screen_redraw) {
   GFX_OR_RETURN;
   if (g->DrawRoom) g->DrawRoom();

@@ -142,12 +142,12 @@ VORLAN_GFX_BUILTIN(draw_surface_general) {
 }
 VORLAN_GFX_BUILTIN(draw_surface_tiled) {
   SURFACE_OR_RETURN;
-  d.DrawTextureTiled(s->Texture, true, true, kWhite, 1, 0, 0, g->RoomWidth, g->RoomHeight, Real(args, 1),
+  d.DrawTextureTiled(s->Texture, true, true, kWhite, 1, 0, 0, RoomWidth(self), RoomHeight(self), Real(args, 1),
                      Real(args, 2), 1, 1, 0, 0);
 }
 VORLAN_GFX_BUILTIN(draw_surface_tiled_ext) {
   SURFACE_OR_RETURN;
-  d.DrawTextureTiled(s->Texture, true, true, Int(args, 5), Real(args, 6), 0, 0, g->RoomWidth, g->RoomHeight,
+  d.DrawTextureTiled(s->Texture, true, true, Int(args, 5), Real(args, 6), 0, 0, RoomWidth(self), RoomHeight(self),
                      Real(args, 1), Real(args, 2), Real(args, 3), Real(args, 4), 0, 0);
 }
 VORLAN_GFX_BUILTIN(surface_save) {

@@ -46,9 +46,21 @@ CGraphics::CGraphics(const PlatformDialogs* dialogs)
 
 CGraphics::~CGraphics() { Shutdown(); }
 
+void CGraphics::SetDialogs(const PlatformDialogs* dialogs) {
+  dialogs_ = dialogs;
+  Screen.SetDialogs(dialogs);
+}
+
+void CGraphics::TakeScreenshots(int64_t step) {
+  for (const RScreenshot& shot : Screenshots)
+    if (shot.Step == step && !SaveScreenshot(shot.File))
+      std::fprintf(stderr, "vorlan: cannot save the screenshot %s\n", shot.File.c_str());
+}
+
 void CGraphics::Shutdown() {
   Surfaces.FreeAllSurfaces();
-  Screen.ReleaseDisplayDevice();
+  Text.ForgetTextures();
+  Screen.CloseGameWindow();
 }
 
 bool CGraphics::PrepareGraphics(const GameSettings& settings, bool headless,

@@ -6,13 +6,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graphics/display.h"
 #include "graphics/draw.h"
 #include "graphics/frame_clock.h"
 #include "graphics/render_device.h"
 #include "graphics/surfaces.h"
+#include "graphics/text.h"
 #include "graphics/texture_table.h"
+#include "graphics/transitions.h"
+#include "graphics/view_mapping.h"
 
 namespace vorlan {
 
@@ -33,15 +37,19 @@ class CGraphics {
   CSurfaces Surfaces;
   CFrameClock Clock;
 
+  CText Text;
+  CTransitions Transitions;
+  // The views as they were last drawn, for the mouse.
+  RViewMouseMap ViewMouse;
+
   // Refuses file writes that name a folder.
   bool SecureMode = false;
-  // The main loop draws the room every step while this is on.
-  bool AutomaticDraw = true;
-
-  // What room drawing provides (until then: a plain 640 x 480 room seen
-  // without views).
-  int32_t RoomWidth = 640;
-  int32_t RoomHeight = 480;
+  // No waiting for the screen's refresh (transitions run at once).
+  bool Fast = false;
+  // The caption shows a score of 0 only once the game asked for a score
+  // caption (caption action or an assignment to show_score).
+  bool CaptionSettingsGiven = false;
+  bool ShowScore = true;
   // The view being drawn (0 when views are off).
   int32_t ViewCurrent = 0;
   // Room point to drawing-area pixels through a view; false when that view
@@ -49,6 +57,19 @@ class CGraphics {
   std::function<bool(int32_t view, double x, double y, int32_t& px, int32_t& py)> RoomToPort;
   // Draws the room (screen_redraw).
   std::function<void()> DrawRoom;
+
+  // Pictures of the screen to save after given steps (0: the first
+  // picture of the game).
+  struct RScreenshot {
+    int64_t Step = 0;
+    std::string File;
+  };
+  std::vector<RScreenshot> Screenshots;
+  // Saves the screen to every file asked for after `step`.
+  void TakeScreenshots(int64_t step);
+
+  // The messages of the colour-mode question and device failures.
+  void SetDialogs(const PlatformDialogs* dialogs);
 
   // Display mode, game window, display device, textures (`createTextures`
   // makes those of the resources), then the first frame is opened. False

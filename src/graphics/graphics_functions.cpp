@@ -1,10 +1,9 @@
 #include "graphics/graphics_functions.h"
 
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "graphics/functions_common.h"
+#include "runtime/game_loop.h"
 
 namespace vorlan {
 
@@ -15,15 +14,12 @@ struct Segment {
   size_t count;
 };
 
-// Runners and the graphics they draw with. A runner lives on one thread,
-// but tests may make runners on several.
-std::mutex attachMutex;
-std::unordered_map<const Runner*, CGraphics*>& Attached() {
-  static std::unordered_map<const Runner*, CGraphics*> attached;
-  return attached;
-}
-
 }  // namespace
+
+namespace gfxfn {
+int32_t RoomWidth(CInstance& self) { return self.runner().Loop().RoomSettings().Width; }
+int32_t RoomHeight(CInstance& self) { return self.runner().Loop().RoomSettings().Height; }
+}  // namespace gfxfn
 
 const FunctionTableEntry* GraphicsFunctionTable(size_t& count) {
   using namespace gfxfn;
@@ -31,7 +27,8 @@ const FunctionTableEntry* GraphicsFunctionTable(size_t& count) {
     const Segment segments[] = {
         {kDisplayFunctions, kDisplayFunctionCount}, {kScreenFunctions, kScreenFunctionCount},
         {kDrawFunctions, kDrawFunctionCount},       {kTextureFunctions, kTextureFunctionCount},
-        {kSurfaceFunctions, kSurfaceFunctionCount},
+        {kSurfaceFunctions, kSurfaceFunctionCount}, {kRoomDrawFunctions, kRoomDrawFunctionCount},
+        {kTextFunctions, kTextFunctionCount},
     };
     std::vector<FunctionTableEntry> all;
     for (const Segment& s : segments)
@@ -41,20 +38,6 @@ const FunctionTableEntry* GraphicsFunctionTable(size_t& count) {
   }();
   count = table.size();
   return table.data();
-}
-
-void AttachGraphics(Runner& runner, CGraphics* graphics) {
-  std::lock_guard<std::mutex> lock(attachMutex);
-  if (graphics == nullptr)
-    Attached().erase(&runner);
-  else
-    Attached()[&runner] = graphics;
-}
-
-CGraphics* GraphicsOf(const Runner& runner) {
-  std::lock_guard<std::mutex> lock(attachMutex);
-  auto it = Attached().find(&runner);
-  return it == Attached().end() ? nullptr : it->second;
 }
 
 }  // namespace vorlan

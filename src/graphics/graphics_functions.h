@@ -10,13 +10,7 @@ namespace vorlan {
 class CGraphics;
 class Runner;
 
-// The implemented entries (those of views, text, tiles and sprite and
-// background drawing come with their subsystems).
+// The implemented entries (tile functions come with the room resources).
 const FunctionTableEntry* GraphicsFunctionTable(size_t& count);
-
-// The graphics subsystem a runner's built-in functions draw with; null
-// when none is attached (drawing then does nothing and queries give 0).
-void AttachGraphics(Runner& runner, CGraphics* graphics);
-CGraphics* GraphicsOf(const Runner& runner);
 
 }  // namespace vorlan

@@ -45,6 +45,20 @@ void MakeFontTexture(CTextureTable& textures, CFont& font) {
   font.Texture = textures.TextureFromAlpha(font.AtlasWidth, font.AtlasHeight, font.Atlas.data());
 }
 
+void EnsureSpriteTextures(CTextureTable& textures, CSprite& sprite) {
+  if (sprite.Textures.size() != sprite.Images.size()) MakeSpriteTextures(textures, sprite);
+}
+
+void EnsureBackgroundTexture(CTextureTable& textures, CBackground& background) {
+  if (background.Texture < 0 && background.Width() > 0 && background.Height() > 0)
+    MakeBackgroundTexture(textures, background);
+}
+
+void EnsureFontTexture(CTextureTable& textures, CFont& font) {
+  if (font.Texture < 0 && font.WantsTexture() && font.AtlasWidth > 0 && font.AtlasHeight > 0)
+    MakeFontTexture(textures, font);
+}
+
 int32_t SpriteTexture(const CSprite& sprite, int64_t subimage) {
   if (sprite.ImageCount() == 0) return -1;
   const size_t i = static_cast<size_t>(sprite.SubImage(subimage));

@@ -22,6 +22,12 @@ void FreeSpriteTextures(CTextureTable& textures, CSprite& sprite);
 void FreeBackgroundTexture(CTextureTable& textures, CBackground& background);
 void FreeFontTexture(CTextureTable& textures, CFont& font);
 
+// Makes the textures a resource lacks (one added or loaded at run time
+// before anyone made them); nothing when it has them.
+void EnsureSpriteTextures(CTextureTable& textures, CSprite& sprite);
+void EnsureBackgroundTexture(CTextureTable& textures, CBackground& background);
+void EnsureFontTexture(CTextureTable& textures, CFont& font);
+
 // The texture of a sub-image (taken modulo the image count, negative ones
 // wrapping); -1 for a sprite without images.
 int32_t SpriteTexture(const CSprite& sprite, int64_t subimage);

@@ -6,7 +6,9 @@
 #include "code/code_state.h"
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
+#include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
+#include "resources/resource_graphics.h"
 #include "runtime/collision.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
@@ -94,6 +96,8 @@ void AttachGame(Runner& runner, GameData& game) {
       }
     return false;
   };
+  AttachGraphicsHooks(runner);
+  ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {

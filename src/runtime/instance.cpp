@@ -100,6 +100,20 @@ void CInstanceDirectory::Forget(CInstance* inst) {
   if (it != byId_.end() && it->second == inst) byId_.erase(it);
 }
 
+void CInstanceDirectory::SortByDepth() {
+  // An insertion sort: stable, cheap on the nearly sorted list of every
+  // frame after the first, and sound with NaN depths.
+  for (size_t i = 1; i < instances_.size(); ++i) {
+    CInstance* inst = instances_[i];
+    size_t j = i;
+    while (j > 0 && instances_[j - 1]->depth < inst->depth) {
+      instances_[j] = instances_[j - 1];
+      --j;
+    }
+    instances_[j] = inst;
+  }
+}
+
 void CInstanceDirectory::RemoveDestroyed() {
   bool any = false;
   for (CInstance*& inst : instances_) {

@@ -197,6 +197,9 @@ class CInstanceDirectory {
 
   // Frees the destroyed instances and compacts the lists.
   void RemoveDestroyed();
+  // Deepest first, equal depths keeping their order: the order the room is
+  // drawn in, which later walks of the list see too.
+  void SortByDepth();
   // Moves instances whose Deactivated flag disagrees with the list they are
   // in: reactivated ones to the end of Instances, then newly deactivated
   // ones to the end of DeactivatedInstances.

@@ -6,6 +6,7 @@
 #include "actions/action_library.h"
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
+#include "graphics/graphics.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
@@ -24,9 +25,13 @@ Runner::Runner()
       library_(std::make_unique<CLibraryState>()),
       dataStructures_(std::make_unique<CDataStructures>()),
       actionLibrary_(std::make_unique<CActionLibrary>(*this)),
+      ownGraphics_(std::make_unique<CGraphics>(nullptr)),
+      graphics_(ownGraphics_.get()),
       planning_(std::make_unique<CMotionPlanning>()) {
   InstallRuntimeVariables(code_->Builtins);
 }
+
+void Runner::SetGraphics(CGraphics* graphics) { graphics_ = graphics != nullptr ? graphics : ownGraphics_.get(); }
 
 // Instances go first: their variables may hold values the code state's
 // tables refer to.

@@ -18,6 +18,7 @@ struct GameData;
 class CLibraryState;
 class CDataStructures;
 class CActionLibrary;
+class CGraphics;
 class CMotionPlanning;
 
 class Runner {
@@ -43,6 +44,13 @@ class Runner {
   CDataStructures& DataStructures() { return *dataStructures_; }
   // What the drag-and-drop action functions keep between calls.
   CActionLibrary& ActionLibrary() { return *actionLibrary_; }
+  // Window, display device, textures and drawing state: the runner's own
+  // (without a device until the start-up prepares it) unless another was
+  // set.
+  CGraphics& Graphics() { return *graphics_; }
+  // Draws with `graphics` instead (tests share one device); null returns
+  // to the runner's own.
+  void SetGraphics(CGraphics* graphics);
   // Potential-field settings and grids of motion planning (kept for the
   // whole run).
   CMotionPlanning& Planning() { return *planning_; }
@@ -75,6 +83,8 @@ class Runner {
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
   std::unique_ptr<CActionLibrary> actionLibrary_;
+  std::unique_ptr<CGraphics> ownGraphics_;
+  CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;

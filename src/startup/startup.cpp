@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "graphics/graphics.h"
+#include "graphics/graphics_hooks.h"
+#include "library/library_state.h"
 #include "library/library_setup.h"
 #include "platform/process.h"
 #include "runtime/game_loop.h"
@@ -81,13 +84,21 @@ bool Startup::RunGame() {
     return false;
   }
   try {
-    if (!PrepareGame()) return false;
+    if (!PrepareGame()) {
+      if (runner_) runner_->Graphics().Shutdown();
+      return false;
+    }
     CGameLoop& loop = runner_->Loop();
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
     loop.SetSeed(options_.Seed);
-    return loop.Play();
+    const bool played = loop.Play();
+    // The window and its drawing context go while the platform still runs,
+    // however the game ended.
+    runner_->Graphics().Shutdown();
+    return played;
   } catch (const std::exception&) {
+    if (runner_) runner_->Graphics().Shutdown();
     load_window_->Hide();
     ShowMessage(kUnexpected);
     return false;
@@ -169,7 +180,7 @@ bool Startup::PrepareGame() {
       {72, "Compiling object actions", "Failed to compile the actions in the objects.",
        [this] { return PrepareObjectActions(*runner_); }},
       {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
-      {90, "Preparing graphics", nullptr, nullptr},
+      {90, "Preparing graphics", nullptr, [this] { return PrepareGraphics(); }},
   };
   for (const Step& step : steps) {
     SetLoadProgress(step.percent, step.text);
@@ -184,7 +195,17 @@ bool Startup::PrepareGame() {
   return true;
 }
 
+bool Startup::PrepareGraphics() {
+  CGraphics& g = runner_->Graphics();
+  g.SetDialogs(&dialogs_);
+  g.Fast = options_.Fast;
+  g.SecureMode = runner_->Library().SecureMode;
+  for (const ScreenshotRequest& shot : options_.Screenshots) g.Screenshots.push_back({shot.Step, shot.File});
+  return g.PrepareGraphics(game_->Settings, options_.Headless, [this] { MakeGameTextures(*runner_); });
+}
+
 void Startup::ShutdownGame() {
+  if (runner_) runner_->Graphics().Shutdown();
   if (included_) included_->RemoveAll();
 }
 

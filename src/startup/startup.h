@@ -47,6 +47,8 @@ class Startup {
   void ShowMessage(const std::string& text) const;
   void SetLoadProgress(int percent, const std::string& text);
   bool FindGameData(CStream& file) const;
+  // Display, window, device and the textures of the game's pictures.
+  bool PrepareGraphics();
 
   PlayerOptions options_;
   std::string game_file_;

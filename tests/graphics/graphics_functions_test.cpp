@@ -5,6 +5,7 @@
 #include "code/function_registry.h"
 #include "graphics/gfx_fixture.h"
 #include "graphics/graphics_functions.h"
+#include "runtime/game_loop.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
 
@@ -21,9 +22,9 @@ class GraphicsFunctionsTest : public GfxTest {
     mismatched_ = registry_.Bind(table, count);
     runner_.SetRuntimeErrorSink([this](const std::string& m, bool fatal) { errors_.push_back(m); });
     self_ = &runner_.Instances().Create(0);
-    if (g != nullptr) AttachGraphics(runner_, g);
+    if (g != nullptr) runner_.SetGraphics(g);
   }
-  void TearDown() override { AttachGraphics(runner_, nullptr); }
+  void TearDown() override { runner_.SetGraphics(nullptr); }
 
   RValue Call(const char* name, std::vector<RValue> args) {
     const int32_t id = registry_.Find(name);
@@ -125,29 +126,31 @@ TEST_F(GraphicsFunctionsTest, WindowFunctions) {
   EXPECT_EQ(Call("display_test_all", {Call("display_get_width", {}), -1, -1, -1}).Real(), 1);
   EXPECT_EQ(Call("display_test_all", {12345, -1, -1, -1}).Real(), 0);
   Call("set_automatic_draw", {0});
-  EXPECT_FALSE(g->AutomaticDraw);
+  EXPECT_FALSE(runner_.Loop().AutomaticDraw());
   Call("set_automatic_draw", {1});
 }
 
-TEST(GraphicsFunctionsWithoutGraphics, DoNothingAndGiveZero) {
+TEST(GraphicsFunctionsWithoutDevice, DrawNothingAndGiveZero) {
   FunctionRegistry registry;
   registry.RegisterStandardFunctions();
   size_t count = 0;
   registry.Bind(GraphicsFunctionTable(count), count);
   Runner runner;
+  runner.SetRuntimeErrorSink([](const std::string&, bool) {});
   CInstance& self = runner.Instances().Create(0);
   RValue args[kMaxArguments];
+  int drawing = 0;
   for (size_t i = 0; i < count; ++i) {
     const FunctionTableEntry& e = GraphicsFunctionTable(count)[i];
     RValue result;
     e.implementation(self, self, e.argCount < 0 ? 0 : e.argCount, result, args);
-    if (std::string(e.name).rfind("texture_get_", 0) == 0 || std::string(e.name).rfind("surface_get_", 0) == 0)
-      continue;  // these answer 1 or -1 for nothing
-    if (std::string(e.name).rfind("color_", 0) == 0 || std::string(e.name).rfind("make_color", 0) == 0 ||
-        std::string(e.name) == "merge_color")
-      continue;  // pure arithmetic: black
-    EXPECT_EQ(result.Real(), 0) << e.name;
+    const std::string name = e.name;
+    if (name.rfind("draw_", 0) != 0 || name.rfind("draw_get", 0) == 0) continue;
+    ++drawing;
+    EXPECT_EQ(result.Real(), 0) << name;
   }
+  EXPECT_GT(drawing, 50);
+  EXPECT_EQ(runner.Graphics().Textures.Count(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "graphics/png_io.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
+#include "resources/system_font.h"
 #include "runtime/runtime_game.h"
 
 namespace vorlan::test {
@@ -360,6 +361,32 @@ const CodeCase kOtherCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Others, ResourceFunctions, ::testing::ValuesIn(kOtherCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorlan::test
+
+namespace vorlan::test {
+namespace {
+
+TEST(FontFunctions, AddAndReplaceFromInstalledFonts) {
+  PlayedGame g(Fixture(), "resfn_font_add");
+  g.Start();
+  g.TakeTrace();
+  EXPECT_EQ(RunCode(g,
+                    "f = font_add('Sans', 14, 1, 0, -5, 300); trace(f, font_get_fontname(f), font_get_size(f),"
+                    " font_get_bold(f), font_get_italic(f), font_get_first(f), font_get_last(f));"
+                    "trace(font_replace(f, 'Serif', 9.5, 0, 1, 48, 57), font_get_name(f), font_get_fontname(f),"
+                    " font_get_size(f), font_get_italic(f), font_get_first(f), font_get_last(f))"),
+            "0 Sans 14 1 0 0 255 | 1 __newfont0 Serif 10 1 48 57");
+  // With a typeface installed the glyphs are laid out in an atlas.
+  const CFont& font = *g.game().Fonts.Get(0);
+  if (std::unique_ptr<GlyphRasterizer> r = OpenSystemFont("Serif", 10, false, true)) {
+    EXPECT_GT(font.AtlasWidth, 0);
+    EXPECT_GT(font.Advance['0'], 0);
+    EXPECT_EQ(font.Atlas.size(), size_t(font.AtlasWidth) * size_t(font.AtlasHeight));
+  }
+  EXPECT_EQ(g.Errors, std::vector<std::string>());
+}
 
 }  // namespace
 }  // namespace vorlan::test
