@@ -9,9 +9,11 @@
 
 namespace vorlan {
 
-CodeState::CodeState(Runner& runner) : runner_(runner) {
+CodeState::CodeState(Runner& runner) : Errors(runner), runner_(runner) {
   RegisterStandardVariables(Builtins);
+  InstallErrorVariables(Builtins);
   InstallBuiltinFunctions(Functions);
+  AddBuiltinConstants(Constants);
 }
 
 CodeState::~CodeState() = default;

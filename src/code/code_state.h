@@ -13,6 +13,7 @@
 
 #include "code/builtin_variables.h"
 #include "code/constants.h"
+#include "code/error_reporting.h"
 #include "code/function_registry.h"
 #include "code/scripts.h"
 #include "code/value.h"
@@ -70,6 +71,8 @@ class CodeState {
   ScriptTable Scripts;
   GlobalStore Globals;
   CExtensionHost* Extensions = nullptr;
+  // The error window, the log file, error_occurred and error_last.
+  CErrorReporter Errors;
   // Resolves a name to a resource index for the compiler: objects, sprites,
   // sounds, backgrounds, paths, fonts, time lines, scripts, rooms and
   // trigger constants, in that order. Without it only scripts are known.
@@ -135,6 +138,14 @@ class CodeState {
   bool ReadOwnedVariable(int32_t owner, int32_t id, int32_t index, RValue& value);
   bool WriteOwnedVariable(int32_t owner, int32_t id, int32_t index, const RValue& value);
 
+  // Runs that must end whatever the code (the fuzzer) limit the loop
+  // iterations of all code together; by default loops run unlimited.
+  void LimitLoopIterations(int64_t count) {
+    loopsLimited_ = true;
+    loopIterationsLeft_ = count;
+  }
+  bool NextIteration() { return !loopsLimited_ || loopIterationsLeft_-- > 0; }
+
   // Nesting of running code, bounded so that endless recursion is an error.
   int32_t Depth() const { return depth_; }
   static constexpr int32_t kMaxDepth = 4000;
@@ -163,6 +174,8 @@ class CodeState {
   std::string lastError_;
   std::vector<std::string> errorHeadings_;
   int32_t depth_ = 0;
+  bool loopsLimited_ = false;
+  int64_t loopIterationsLeft_ = 0;
   // Lowest stack address nesting may reach, for the thread that runs code.
   uintptr_t stackFloor_ = 0;
   unsigned long stackThread_ = 0;

@@ -29,4 +29,9 @@ class ConstantTable {
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> newest_;
 };
 
+// Adds the language's built-in constants (self, c_red, vk_left, ...), in
+// their fixed order.
+void AddBuiltinConstants(ConstantTable& table);
+size_t BuiltinConstantCount();
+
 }  // namespace vorlan

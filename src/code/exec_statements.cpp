@@ -14,6 +14,14 @@ namespace {
 
 inline int Condition(ExecFrame& f, ExprNode& e) { return e.Cond(f); }
 
+// False (with the error reported) once a limited run has used up its loop
+// iterations.
+inline bool NextIteration(ExecFrame& f, int32_t position) {
+  if (f.State.NextIteration()) return true;
+  f.Fail(position, "Loop limit reached.");
+  return false;
+}
+
 class Block final : public StmtNode {
  public:
   Block(int32_t position, std::vector<StmtPtr> statements)
@@ -75,6 +83,7 @@ class While final : public StmtNode {
         f.Fail(condition_->Position, "Boolean expression expected");
         return completion::kError;
       }
+      if (!NextIteration(f, Position)) return completion::kError;
       int code = body_->Exec(f, result);
       if (code == completion::kBreak) return completion::kNormal;
       if (code != completion::kNormal && code != completion::kContinue) return code;
@@ -92,6 +101,7 @@ class Do final : public StmtNode {
       : StmtNode(position), body_(std::move(body)), condition_(std::move(condition)) {}
   int Exec(ExecFrame& f, RValue& result) override {
     for (;;) {
+      if (!NextIteration(f, Position)) return completion::kError;
       int code = body_->Exec(f, result);
       if (code == completion::kBreak) return completion::kNormal;
       if (code != completion::kNormal && code != completion::kContinue) return code;
@@ -127,6 +137,7 @@ class For final : public StmtNode {
         f.Fail(condition_->Position, "Expression expected");
         return completion::kError;
       }
+      if (!NextIteration(f, Position)) return completion::kError;
       code = body_->Exec(f, result);
       if (code == completion::kBreak) return completion::kNormal;
       if (code != completion::kNormal && code != completion::kContinue) return code;
@@ -155,6 +166,7 @@ class Repeat final : public StmtNode {
     }
     int64_t n = RoundToInt64(v.RealUnchecked());
     for (int64_t i = 0; i < n; ++i) {
+      if (!NextIteration(f, Position)) return completion::kError;
       int code = body_->Exec(f, result);
       if (code == completion::kBreak) return completion::kNormal;
       if (code != completion::kNormal && code != completion::kContinue) return code;

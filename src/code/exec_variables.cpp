@@ -41,7 +41,16 @@ bool EvalIndex(ExecFrame& f, ExprNode& e, int64_t& out) {
   RValue v;
   if (!e.Eval(f, v)) return false;
   if (!v.IsReal()) return f.Fail(e.Position, "Wrong type of array index");
-  int64_t k = RoundToInt64(v.RealUnchecked());
+  const double d = v.RealUnchecked();
+  // Whole indexes in range, the usual case, need no rounding.
+  if (d >= 0.0 && d < kArrayRowLength) {
+    const auto whole = static_cast<int32_t>(d);
+    if (static_cast<double>(whole) == d) {
+      out = whole;
+      return true;
+    }
+  }
+  int64_t k = RoundToInt64(d);
   if (k < 0) return f.Fail(e.Position, "Negative array index");
   if (k >= kArrayRowLength) return f.Fail(e.Position, "Array index >= 32000");
   out = k;
@@ -244,6 +253,109 @@ class LocalRead final : public ExprNode {
  private:
   int32_t id_;
   int32_t slot_;
+};
+
+// An element a[i] or a[i, j] of a `var` local with a known slot, the usual
+// array in loops: no owner to evaluate, and indexes that are themselves
+// locals are read straight from their slots.
+class LocalElement {
+ public:
+  explicit LocalElement(VarRefSpec& spec) : id_(spec.Id), slot_(spec.LocalSlot), count_(spec.IndexCount) {
+    for (int32_t k = 0; k < count_; ++k) {
+      index_[k] = std::move(spec.Index[k]);
+      auto* local = dynamic_cast<const LocalRead*>(index_[k].get());
+      indexSlot_[k] = local != nullptr ? local->Slot() : -1;
+    }
+  }
+  static bool Fits(const VarRefSpec& spec) {
+    return spec.OwnerExpr == nullptr && spec.Owner == owner::kLocal && spec.LocalSlot >= 0 &&
+           spec.IndexCount >= 1 && spec.IndexCount <= 2;
+  }
+
+  // As EvalTarget computes it, with the same errors.
+  bool Index(ExecFrame& f, int32_t& index) {
+    int64_t i;
+    if (!OneIndex(f, 0, i)) return false;
+    if (count_ > 1) {
+      int64_t j;
+      if (!OneIndex(f, 1, j)) return false;
+      i = i * kArrayRowLength + j;
+    }
+    index = static_cast<int32_t>(i);
+    return true;
+  }
+  RVariable* Find(ExecFrame& f) {
+    if (!f.Locals) return nullptr;
+    RVariable& v = f.Locals->Slots[slot_];
+    return v.Id == LocalStore::kAbsent ? nullptr : &v;
+  }
+  RVariable& ForWrite(ExecFrame& f) {
+    RVariable& v = f.EnsureLocals().Slots[slot_];
+    v.Id = id_;
+    return v;
+  }
+  int32_t Id() const { return id_; }
+
+ private:
+  bool OneIndex(ExecFrame& f, int k, int64_t& out) {
+    if (indexSlot_[k] >= 0 && f.Locals) {
+      const RVariable& v = f.Locals->Slots[indexSlot_[k]];
+      if (v.Id != LocalStore::kAbsent && v.Value.IsReal()) {
+        const double d = v.Value.RealUnchecked();
+        if (d >= 0.0 && d < kArrayRowLength) {
+          const auto whole = static_cast<int32_t>(d);
+          if (static_cast<double>(whole) == d) {
+            out = whole;
+            return true;
+          }
+        }
+      }
+    }
+    return EvalIndex(f, *index_[k], out);
+  }
+
+  int32_t id_;
+  int32_t slot_;
+  int32_t count_;
+  ExprPtr index_[2];
+  int32_t indexSlot_[2] = {-1, -1};
+};
+
+class LocalElementRead final : public ExprNode {
+ public:
+  explicit LocalElementRead(VarRefSpec spec) : ExprNode(spec.Position), e_(spec) {}
+  bool Eval(ExecFrame& f, RValue& out) override {
+    int32_t index;
+    if (!e_.Index(f, index)) return false;
+    if (RVariable* v = e_.Find(f))
+      if (const RValue* p = v->Find(index)) {
+        out = *p;
+        return true;
+      }
+    return ReadFailed(f, e_.Id(), Position, index, out);
+  }
+
+ private:
+  LocalElement e_;
+};
+
+// a[i, j] = value for such an element.
+class LocalElementAssignment final : public StmtNode {
+ public:
+  LocalElementAssignment(int32_t position, VarRefSpec target, ExprPtr value)
+      : StmtNode(position), e_(target), value_(std::move(value)) {}
+  int Exec(ExecFrame& f, RValue&) override {
+    int32_t index;
+    if (!e_.Index(f, index)) return completion::kError;
+    RValue v;
+    if (!value_->Eval(f, v)) return completion::kError;
+    e_.ForWrite(f).Slot(index) = std::move(v);
+    return completion::kNormal;
+  }
+
+ private:
+  LocalElement e_;
+  ExprPtr value_;
 };
 
 // A user variable of the running instance (or a global one after globalvar).
@@ -493,6 +605,7 @@ ExprPtr MakeVariableRead(CodeState& state, VarRefSpec spec) {
         break;
     }
   }
+  if (LocalElement::Fits(spec)) return std::make_unique<LocalElementRead>(std::move(spec));
   return std::make_unique<GenericRead>(std::move(spec));
 }
 
@@ -502,6 +615,8 @@ StmtPtr MakeAssignment(CodeState& state, int32_t position, int32_t op, VarRefSpe
       target.LocalSlot >= 0 && appended == nullptr)
     return std::make_unique<LocalAssignment>(position, op, target.Id, target.LocalSlot,
                                              std::move(value));
+  if (LocalElement::Fits(target) && CompoundOperator(op) == 0 && appended == nullptr)
+    return std::make_unique<LocalElementAssignment>(position, std::move(target), std::move(value));
   return std::make_unique<Assignment>(position, op, std::move(target), std::move(value),
                                       std::move(appended));
 }

@@ -1,4 +1,7 @@
 // Running compiled code: executions, script calls and error reporting.
+#include <new>
+#include <utility>
+
 #include "code/code.h"
 #include "code/code_state.h"
 #include "code/compiled_code.h"
@@ -19,7 +22,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
   return false;
 }
 
-inline bool CodeState::Run(CInstance* self, CInstance* other, CCode& code, RValue& result) {
+[[gnu::always_inline]] inline bool CodeState::Run(CInstance* self, CInstance* other, CCode& code, RValue& result) {
   ClearError();
   if (!code.Compiled) {
     ReportCodeError(code, 1, "Internal Error: Executing non-compiled code.");
@@ -67,20 +70,32 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
   if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
 }
 
+namespace {
+// As RelocateValues, field by field: the arguments were just written, and
+// one wide copy of two fresh narrower stores stalls the processor on every
+// script call.
+inline void MoveValues(RValue* dst, RValue* src, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) ::new (static_cast<void*>(dst + i)) RValue(std::move(src[i]));
+}
+}  // namespace
+
 // Slots from argumentsInUse_ on always hold real 0, so only the used ones
 // are saved and restored.
 void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
   saved.inUse_ = argumentsInUse_;
   RelocateValues(saved.Values(), arguments_, argumentsInUse_);
   // The slots are all real 0 now, so the arguments can be laid over them.
-  RelocateValues(arguments_, args, argc);
+  MoveValues(arguments_, args, argc);
   argumentsInUse_ = argc;
 }
 
 void CodeState::RestoreArguments(SavedArguments& saved) {
-  for (int32_t k = 0; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  RelocateValues(arguments_, saved.Values(), saved.inUse_);
-  argumentsInUse_ = saved.inUse_;
+  RValue* back = saved.Values();
+  const int32_t n = saved.inUse_;
+  int32_t k = 0;
+  for (; k < n; ++k) arguments_[k] = std::move(back[k]);
+  for (; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
+  argumentsInUse_ = n;
 }
 
 bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,

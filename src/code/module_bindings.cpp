@@ -1,6 +1,7 @@
 #include "code/module_bindings.h"
 
 #include "actions/action_functions.h"
+#include "code/code_functions.h"
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
@@ -43,6 +44,7 @@ const ModuleTable kModules[] = {
     {CollisionFunctionTable},
     {MotionFunctionTable},
     {MotionPlanningFunctionTable},
+    {CodeFunctionTable},
 };
 
 }  // namespace

@@ -161,7 +161,7 @@ void CEventSystem::TestTriggers(int32_t moment) {
         if (!inst->Active()) continue;
         RValue result;
         if (!code.Execute(inst, inst, *triggers_[t].Condition, result)) {
-          runner_.ShowRuntimeError("ERROR in trigger " + triggers_[t].Name + "\r\n" + code.LastErrorText(), false);
+          runner_.ReportError("ERROR in trigger " + triggers_[t].Name + "\r\n" + code.LastErrorText(), false);
           code.ClearError();
           continue;
         }

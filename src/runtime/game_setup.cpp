@@ -138,7 +138,7 @@ bool PrepareTriggers(Runner& runner) {
     trigger.Moment = record->Moment;
     trigger.Condition = std::make_unique<CCode>(code, record->Condition, false);
     if (!trigger.Condition->Compile()) {
-      runner.ShowRuntimeError(
+      runner.ReportError(
           "COMPILATION ERROR in condition of trigger " + record->Name + "\r" + code.LastErrorText(), true);
       code.ClearError();
       return false;
@@ -164,7 +164,7 @@ bool PrepareScripts(Runner& runner) {
     if (script == nullptr) continue;
     script->Code = std::make_unique<CCode>(code, script->Source, false);
     if (!script->Code->Compile()) {
-      runner.ShowRuntimeError("COMPILATION ERROR in Script: " + script->Name + "\r" + code.LastErrorText(), true);
+      runner.ReportError("COMPILATION ERROR in Script: " + script->Name + "\r" + code.LastErrorText(), true);
       code.ClearError();
       return false;
     }

@@ -75,11 +75,14 @@ std::unique_ptr<CInstanceDirectory> Runner::SwapInstances(std::unique_ptr<CInsta
 
 void Runner::ShowRuntimeError(const std::string& message, bool fatal) {
   if (fatal) loop_->SetRoomRequest(room_request::kAbort);
-  if (errorSink_) {
-    errorSink_(message, fatal);
-    return;
-  }
-  std::fprintf(stderr, "%s%s\n", fatal ? "FATAL " : "", message.c_str());
+  if (errorSink_) errorSink_(message, fatal);
+  code_->Errors.ShowRuntimeError(message, fatal, !errorSink_);
+}
+
+void Runner::ReportError(const std::string& text, bool fatal) {
+  if (fatal) loop_->SetRoomRequest(room_request::kAbort);
+  if (errorSink_) errorSink_(text, fatal);
+  code_->Errors.ReportError(text, fatal, !errorSink_);
 }
 
 }  // namespace vorlan

@@ -66,10 +66,15 @@ class Runner {
   // that was current (the id counter carries over).
   std::unique_ptr<CInstanceDirectory> SwapInstances(std::unique_ptr<CInstanceDirectory> directory);
 
-  // The one way a runtime error reaches the player. A fatal error ends the
-  // game (room request -400).
+  // The one way a runtime error reaches the player: headed with the event
+  // being performed, then shown, logged and recorded (error_last). A fatal
+  // error ends the game (room request -400).
   void ShowRuntimeError(const std::string& message, bool fatal);
-  // Where ShowRuntimeError delivers; by default standard error.
+  // The same for a text that carries its own heading (start-up compile
+  // errors, trigger conditions).
+  void ReportError(const std::string& text, bool fatal);
+  // Tests see every message (without heading) here; the error window is
+  // then left out and errors count as ignored.
   using RuntimeErrorSink = std::function<void(const std::string& message, bool fatal)>;
   void SetRuntimeErrorSink(RuntimeErrorSink sink) { errorSink_ = std::move(sink); }
 

@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
+#include "code/code_state.h"
 #include "runtime/runner.h"
 
 namespace vorlan {
@@ -149,6 +150,7 @@ bool Startup::PrepareGame() {
   included_ = std::make_unique<CIncludedFiles>(game_->IncludedFiles);
   included_->SetTempFolder(temp_folder_.Path());
   runner_ = std::make_unique<Runner>();
+  if (!options_.Headless) runner_->Code().Errors.SetWindow(MakeDesktopErrorWindow());
   // Export problems are the game's own run-time errors.
   included_->SetErrorSink(
       [](void* runner, const std::string& message) { static_cast<Runner*>(runner)->ShowRuntimeError(message, false); },

@@ -135,6 +135,28 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
   }
   manifest["rooms"] = rooms;
   if (def.last_instance_id != 0) manifest["last_instance_id"] = def.last_instance_id;
+  if (!def.constants.empty()) {
+    Json constants = Json::array();
+    for (const auto& [name, value] : def.constants) constants.push_back(Json{{"name", name}, {"value", value}});
+    manifest["constants"] = constants;
+  }
+  if (!def.triggers.empty()) {
+    Json triggers = Json::array();
+    for (size_t i = 0; i < def.triggers.size(); ++i) {
+      const TriggerDef& t = def.triggers[i];
+      const std::string file = "triggers/" + Stem(t.name, i) + ".txt";
+      WriteText(project / file, t.condition);
+      Json j{{"name", t.name}, {"moment", t.moment}, {"condition", file}};
+      if (!t.constant.empty()) j["constant"] = t.constant;
+      triggers.push_back(j);
+    }
+    manifest["triggers"] = triggers;
+  }
+  if (!def.settings.empty()) {
+    Json settings = Json::object();
+    for (const auto& [field, flag] : def.settings) settings[field] = flag;
+    manifest["settings"] = settings;
+  }
   manifest["room_order"] = order;
   WriteText(project / "game.json", manifest.dump(1));
 

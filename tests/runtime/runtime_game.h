@@ -5,6 +5,7 @@
 // see through trace(...), a function the test adds to its own runner.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,6 +80,15 @@ struct PathDef {
   std::string kind = "straight";
 };
 
+// A trigger: its condition (a program), the moment it is tested ("step",
+// "begin_step" or "end_step") and the constant that names it.
+struct TriggerDef {
+  std::string name = {};
+  std::string condition = {};
+  std::string moment = "step";
+  std::string constant = {};
+};
+
 struct GameDef {
   std::vector<SpriteDef> sprites = {};
   std::vector<std::string> scripts = {};  // "name=source"
@@ -87,6 +97,11 @@ struct GameDef {
   std::vector<RoomDef> rooms = {};  // in room order
   // Written to the manifest when not 0.
   int32_t last_instance_id = 0;
+  // The game's constants: name and value text, in order.
+  std::vector<std::pair<std::string, std::string>> constants = {};
+  std::vector<TriggerDef> triggers = {};
+  // Flags of the game settings by field name ("WriteErrors", ...).
+  std::map<std::string, bool> settings = {};
   // Functions the test adds to its runner before the game's code is
   // compiled (never part of the player).
   std::vector<std::pair<std::string, BuiltinFunction>> functions = {};

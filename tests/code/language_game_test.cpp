@@ -1,0 +1,181 @@
+// Whole games that exercise the language: scripts and their argument slots,
+// with over shrinking lists, globalvar and var, game constants, triggers,
+// runtime errors with their headings and the error log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "code/code_state.h"
+#include "runtime/game_loop.h"
+#include "runtime/game_setup.h"
+#include "runtime/runtime_game.h"
+#include "support/run_process.h"
+
+namespace vorlan::test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream s;
+  s << file.rdbuf();
+  return s.str();
+}
+
+TEST(LanguageGame, ScriptsWithGlobalsAndConstants) {
+  GameDef def;
+  def.scripts = {
+      "add=return argument0 + argument1;",
+      "sum_to=if (argument0 <= 0) return 0; var rest; rest = sum_to(argument0 - 1); return argument0 + rest;",
+      "show_args=return string(argument0) + string(argument[1]) + string(argument2);",
+      "bump=total += argument0; return total;",
+  };
+  def.constants = {{"c_red", "5"}, {"twice", "c_red * 2"}, {"broken_ref", "nothing_here + 1"}};
+  def.objects = {
+      {"obj_main",
+       {{"create", 0,
+         "trace(add(2, 3), sum_to(10), show_args('a', 'b'));\n"
+         "trace(script_execute(add, 4, 5), execute_string('return add(argument0, 1)', 41));\n"
+         "trace(c_red, twice, broken_ref, c_blue);\n"
+         "globalvar total; total = 0;\n"
+         "var i; for (i = 0; i < 3; i += 1) instance_create(0, 0, obj_item);\n"
+         "with (obj_item) { bump(tag); with (other) trace('other is main', object_index == obj_main); }\n"
+         "trace(total, global.total, variable_global_get('total'));\n"
+         "with (obj_item) { trace('visit', tag); with (obj_item) if (tag > other.tag) instance_destroy(); }\n"
+         "trace('left', instance_number(obj_item));"}}},
+      {"obj_item", {{"create", 0, "tag = instance_number(obj_item);"}}},
+  };
+  def.rooms = {{"room0", {{"obj_main", 0, 0}}}};
+  PlayedGame g(def, "lang_scripts");
+  g.Start();
+  EXPECT_EQ(g.TakeTrace(),
+            "5 55 ab0 | 9 42 | 5 10 ERROR 16711680 | other is main 1 | other is main 1 | other is main 1 | "
+            "6 6 6 | visit 1 | left 1");
+  EXPECT_EQ(g.Errors, std::vector<std::string>());
+}
+
+TEST(LanguageGame, TriggersRaiseTheirEventWhileTheConditionHolds) {
+  GameDef def;
+  def.triggers = {
+      {"many", "return instance_number(obj_item) > 2;", "step", "tr_many"},
+      {"quiet", "x = 1;", "begin_step", "tr_quiet"},
+      {"broken", "return missing_var;", "end_step", ""},
+  };
+  def.objects = {
+      {"obj_base", {{"trigger", 0, "trace('many', object_index == obj_item, tr_many)"},
+                    {"trigger", 1, "trace('quiet')"},
+                    {"trigger", 2, "trace('broken')"}}},
+      {"obj_item", {}, "obj_base"},
+      {"obj_spawner", {{"step", 0, "instance_create(0, 0, obj_item);"}}},
+  };
+  def.rooms = {{"room0", {{"obj_spawner", 0, 0}}}};
+  PlayedGame g(def, "lang_triggers");
+  g.Start();
+  g.Step(2);
+  EXPECT_EQ(g.TakeTrace(), "");
+  // Three items when the third step's normal-step triggers are tested (its
+  // step events come after them).
+  g.Step();
+  EXPECT_EQ(g.TakeTrace(), "");
+  g.Step();
+  EXPECT_EQ(g.TakeTrace(), "many 1 0 | many 1 0 | many 1 0");
+  // The broken condition reports for each instance and raises nothing.
+  ASSERT_FALSE(g.Errors.empty());
+  EXPECT_EQ(g.Errors.front().rfind("ERROR in trigger broken\r\n", 0), 0u) << g.Errors.front();
+  EXPECT_EQ(g.runner().Code().Errors.LastErrorMessage.rfind("ERROR in trigger broken\r\n", 0), 0u);
+}
+
+TEST(LanguageGame, RuntimeErrorsAreHeadedRecordedAndLogged) {
+  GameDef def;
+  def.settings = {{"WriteErrors", true}, {"DisplayErrors", false}};
+  def.scripts = {"bad=return 1 + missing_thing;"};
+  def.objects = {{"obj_main",
+                  {{"create", 0, "done = 0;"},
+                   {"step", 0,
+                    "trace('step', done, error_occurred);\n"
+                    "if (done == 0) { done = 1; x = bad(); }\n"
+                    "if (done == 1) { done = 2; exit; }\n"
+                    "if (done == 2) { done = 3; error_occurred = 0; show_error('custom', false); }"}}}};
+  def.rooms = {{"room0", {{"obj_main", 0, 0}}}};
+  PlayedGame g(def, "lang_errors");
+  const std::string log = MakeTestFolder("lang_errors_log") + "/game_errors.log";
+  std::ofstream(log, std::ios::binary) << "old run";
+  g.runner().Code().Errors.LogPath = log;
+  g.Start();
+  g.Step();
+  const std::string first = g.runner().Code().Errors.LastErrorMessage;
+  // The normal step's name has an empty step word before " Step Event".
+  const std::string heading = "ERROR in\r\naction number 1\r\nof  Step Event\r\nfor object obj_main:\r\n\r\n";
+  EXPECT_EQ(first.rfind(heading + "In script bad:\r", 0), 0u) << first;
+  EXPECT_EQ(ReadFile(log), first + "\r\n\r\n\r\n");
+  g.Step(2);
+  EXPECT_EQ(g.TakeTrace(), "step 0 0 | step 1 1 | step 2 1");
+  EXPECT_EQ(g.runner().Code().Errors.LastErrorMessage, heading + "custom");
+  EXPECT_EQ(ReadFile(log), first + "\r\n\r\n\r\n" + heading + "custom\r\n\r\n\r\n");
+  g.Step();
+  EXPECT_EQ(g.TakeTrace(), "step 3 1");
+}
+
+TEST(LanguageGame, EveryErrorEndsTheGameWhenTheSettingsSaySo) {
+  GameDef def;
+  def.settings = {{"AbortOnErrors", true}, {"DisplayErrors", false}};
+  def.scripts = {"forever=return forever() + 1;"};
+  def.objects = {{"obj_main",
+                  {{"create", 0, "steps = 0;"},
+                   {"step", 0, "steps += 1; trace('step', steps); if (steps == 3) x = forever();"}}}};
+  def.rooms = {{"room0", {{"obj_main", 0, 0}}}};
+  PlayedGame g(def, "lang_abort");
+  EXPECT_FALSE(g.Play(10));
+  EXPECT_EQ(g.TakeTrace(), "step 1 | step 2 | step 3");
+  const std::string last = g.runner().Code().Errors.LastErrorMessage;
+  EXPECT_NE(last.find("Recursion too deep."), std::string::npos);
+  EXPECT_TRUE(g.runner().Code().Errors.Aborting);
+}
+
+// Constants are evaluated for a stand-in instance: a game without any
+// object defines them too. A value text that does not compile stops.
+TEST(LanguageGame, GameConstantsNeedNoObjectAndStopAtAnInvalidOne) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> constants;
+    bool defined;
+    std::string message;
+    std::string values;  // of the constants, in order, when defined
+  };
+  const std::vector<Case> cases = {
+      {{{"k", "x + 3"}, {"twice", "k * 2"}, {"  spaced\t", "'s'"}, {"c_red", "5"}}, true, "", "3 6 s 5"},
+      {{{"a", "1"}, {"b", "1 +"}}, false, "Value for constant b  is not valid.", ""},
+      {{{"9lives", "1"}}, false, "Constant name 9lives  is not valid.", ""},
+      {{{"a b", "1"}}, false, "Constant name a b  is not valid.", ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    GameDef def;
+    def.constants = cases[i].constants;
+    def.rooms = {{"room0"}};
+    GameData game = BuildGame(def, "lang_constants_" + std::to_string(i));
+    Runner runner;
+    runner.SetRuntimeErrorSink([](const std::string&, bool) {});
+    AttachGame(runner, game);
+    std::vector<std::string> messages;
+    EXPECT_EQ(DefineGameConstants(runner, [&messages](const std::string& m) { messages.push_back(m); }),
+              cases[i].defined)
+        << i;
+    EXPECT_EQ(messages, cases[i].message.empty() ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{cases[i].message})
+        << i;
+    if (!cases[i].defined) continue;
+    std::string values;
+    for (const auto& [name, text] : cases[i].constants) {
+      RValue v;
+      size_t b = name.find_first_not_of(" \t"), e = name.find_last_not_of(" \t");
+      ASSERT_TRUE(runner.Code().Constants.Find(name.substr(b, e - b + 1), v)) << name;
+      values += (values.empty() ? "" : " ") + (v.IsString() ? v.StdString() : std::to_string(static_cast<int>(v.Real())));
+    }
+    EXPECT_EQ(values, cases[i].values) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::test
