@@ -6,6 +6,7 @@
 #include "code/math_functions.h"
 #include "code/string_functions.h"
 #include "graphics/graphics_functions.h"
+#include "input/input_functions.h"
 #include "library/date_functions.h"
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
@@ -17,6 +18,7 @@
 #include "runtime/motion_functions.h"
 #include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
+#include "runtime/save_game.h"
 
 namespace vorlan {
 
@@ -40,6 +42,8 @@ const ModuleTable kModules[] = {
     {EventFunctionTable},
     {RoomFunctionTable},
     {ActionFunctionTable},
+    {InputFunctionTable},
+    {SaveGameFunctionTable},
     {ResourceFunctionTable},
     {CollisionFunctionTable},
     {MotionFunctionTable},

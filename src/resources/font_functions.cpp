@@ -12,6 +12,17 @@ namespace {
 using Args = const RValue*;
 constexpr int32_t kFontPictures = picture_kind::kFont;
 
+// The largest atlas a font gets is 16384 pixels square. Glyphs are
+// rendered before they are laid out, so a size whose glyphs could never fit
+// (cells at least a quarter of the line height wide) is not rendered at
+// all: a huge size would otherwise claim gigabytes.
+bool AtlasCanFit(GlyphRasterizer& rasterizer, int32_t first, int32_t last) {
+  const int64_t h = std::max(rasterizer.LineHeight(), 1);
+  const int64_t count = std::max<int64_t>(int64_t{std::min(last, 255)} - std::max(first, 0) + 1, 0);
+  constexpr int64_t kMaxSide = 16384;
+  return h + 1 <= kMaxSide && count * (h + 1) * (h / 4 + 1) <= kMaxSide * kMaxSide;
+}
+
 CFont* Font(CInstance& self, const RValue& index) {
   GameData* game = Game(self);
   return game != nullptr ? game->Fonts.Get(Int64(index)) : nullptr;
@@ -27,7 +38,8 @@ std::unique_ptr<CFont> AtlasFont(Args a) {
   const bool bold = Flag(a[2]), italic = Flag(a[3]);
   const int32_t first = Int(a[4]), last = Int(a[5]);
   std::unique_ptr<GlyphRasterizer> rasterizer = OpenSystemFont(name, size, bold, italic);
-  if (rasterizer == nullptr || !font->CreateAtlasFont(*rasterizer, name, size, bold, italic, first, last)) {
+  if (rasterizer == nullptr || !AtlasCanFit(*rasterizer, first, last) ||
+      !font->CreateAtlasFont(*rasterizer, name, size, bold, italic, first, last)) {
     font->FontName = name;
     font->Size = size;
     font->Bold = bold;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "resources/room.h"
@@ -104,7 +105,13 @@ class CGameLoop {
 
   const CStepClock& Clock() const { return clock_; }
 
+  // The file a load request reads (game_load and the load action).
+  std::string& LoadFile() { return loadFile_; }
+
  private:
+  // Saved games read and write the loop's state as it is.
+  friend class CSaveGame;
+
   // Step phases.
   bool Check() const;
   void BeginStepPositions();
@@ -140,6 +147,7 @@ class CGameLoop {
   std::vector<std::unique_ptr<CInstance>> carried_;
   CRoom idleRoom_;
   CStepClock clock_;
+  std::string loadFile_;
   // Pacing of RunLoop.
   int64_t t0_ = 0;
   int64_t secondMarker_ = 0;

@@ -6,6 +6,7 @@
 #include "code/code_state.h"
 #include "code/module_bindings.h"
 #include "gamedata/game_data.h"
+#include "input/input.h"
 #include "graphics/graphics_hooks.h"
 #include "resources/action_compile.h"
 #include "resources/resource_graphics.h"
@@ -68,6 +69,7 @@ std::string Trimmed(const std::string& s) {
 
 void AttachGame(Runner& runner, GameData& game) {
   runner.SetGame(&game);
+  AttachInput(runner);
   AttachMotionHooks(runner);
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);

@@ -7,6 +7,7 @@
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
+#include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
 #include "runtime/event_system.h"
@@ -27,7 +28,8 @@ Runner::Runner()
       actionLibrary_(std::make_unique<CActionLibrary>(*this)),
       ownGraphics_(std::make_unique<CGraphics>(nullptr)),
       graphics_(ownGraphics_.get()),
-      planning_(std::make_unique<CMotionPlanning>()) {
+      planning_(std::make_unique<CMotionPlanning>()),
+      input_(std::make_unique<CInput>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

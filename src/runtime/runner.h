@@ -18,6 +18,7 @@ struct GameData;
 class CLibraryState;
 class CDataStructures;
 class CActionLibrary;
+class CInput;
 class CGraphics;
 class CMotionPlanning;
 
@@ -44,6 +45,8 @@ class Runner {
   CDataStructures& DataStructures() { return *dataStructures_; }
   // What the drag-and-drop action functions keep between calls.
   CActionLibrary& ActionLibrary() { return *actionLibrary_; }
+  // Keyboard, mouse, joysticks and the window's messages.
+  CInput& Input() { return *input_; }
   // Window, display device, textures and drawing state: the runner's own
   // (without a device until the start-up prepares it) unless another was
   // set.
@@ -91,6 +94,7 @@ class Runner {
   std::unique_ptr<CGraphics> ownGraphics_;
   CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
+  std::unique_ptr<CInput> input_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };

@@ -5,6 +5,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/graphics_hooks.h"
+#include "input/input.h"
 #include "library/library_state.h"
 #include "library/library_setup.h"
 #include "platform/process.h"
@@ -85,7 +86,7 @@ bool Startup::RunGame() {
     return false;
   }
   try {
-    if (!PrepareGame()) {
+    if (!PrepareGame() || !PrepareInput()) {
       if (runner_) runner_->Graphics().Shutdown();
       return false;
     }
@@ -204,6 +205,20 @@ bool Startup::PrepareGraphics() {
   g.SecureMode = runner_->Library().SecureMode;
   for (const ScreenshotRequest& shot : options_.Screenshots) g.Screenshots.push_back({shot.Step, shot.File});
   return g.PrepareGraphics(game_->Settings, options_.Headless, [this] { MakeGameTextures(*runner_); });
+}
+
+bool Startup::PrepareInput() {
+  CInput& input = runner_->Input();
+  input.UseSystemDevices(!options_.Headless);
+  if (options_.InputFile.empty()) return true;
+  CInputScript script;
+  std::string error;
+  if (!script.Load(options_.InputFile, error)) {
+    ShowMessage(error);
+    return false;
+  }
+  input.SetScript(script);
+  return true;
 }
 
 void Startup::ShutdownGame() {

@@ -35,6 +35,9 @@ class Startup {
   bool RunGame();
   bool OpenGameFile();
   bool PrepareGame();
+  // The input devices, and the input script of --input (a bad script is
+  // shown and stops the start).
+  bool PrepareInput();
   void ShutdownGame();
 
   const GameData& Game() const { return *game_; }

@@ -385,6 +385,10 @@ TEST(FontFunctions, AddAndReplaceFromInstalledFonts) {
     EXPECT_GT(font.Advance['0'], 0);
     EXPECT_EQ(font.Atlas.size(), size_t(font.AtlasWidth) * size_t(font.AtlasHeight));
   }
+  // A size whose glyphs could never share one atlas gets none, at once.
+  EXPECT_EQ(RunCode(g, "f = font_add('Sans', 30000, 0, 0, 0, 255); trace(font_get_size(f), font_get_last(f))"),
+            "30000 255");
+  EXPECT_EQ(g.game().Fonts.Get(1)->AtlasWidth, 0);
   EXPECT_EQ(g.Errors, std::vector<std::string>());
 }
 

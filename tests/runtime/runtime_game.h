@@ -105,6 +105,8 @@ struct GameDef {
   // Functions the test adds to its runner before the game's code is
   // compiled (never part of the player).
   std::vector<std::pair<std::string, BuiltinFunction>> functions = {};
+  // Written to the manifest when not 0.
+  int32_t game_id = 0;
   std::vector<PathDef> paths = {};
 };
 
