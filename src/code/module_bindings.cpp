@@ -1,5 +1,6 @@
 #include "code/module_bindings.h"
 
+#include "actions/action_functions.h"
 #include "code/code_functions.h"
 #include "code/function_registry.h"
 #include "code/math_functions.h"
@@ -40,6 +41,7 @@ const ModuleTable kModules[] = {
     {InstanceFunctionTable},
     {EventFunctionTable},
     {RoomFunctionTable},
+    {ActionFunctionTable},
     {InputFunctionTable},
     {SaveGameFunctionTable},
     {ResourceFunctionTable},

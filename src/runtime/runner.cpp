@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/action_library.h"
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
@@ -24,6 +25,7 @@ Runner::Runner()
       loop_(std::make_unique<CGameLoop>(*this)),
       library_(std::make_unique<CLibraryState>()),
       dataStructures_(std::make_unique<CDataStructures>()),
+      actionLibrary_(std::make_unique<CActionLibrary>(*this)),
       ownGraphics_(std::make_unique<CGraphics>(nullptr)),
       graphics_(ownGraphics_.get()),
       planning_(std::make_unique<CMotionPlanning>()),

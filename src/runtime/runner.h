@@ -17,6 +17,7 @@ class CGameLoop;
 struct GameData;
 class CLibraryState;
 class CDataStructures;
+class CActionLibrary;
 class CInput;
 class CGraphics;
 class CMotionPlanning;
@@ -42,6 +43,8 @@ class Runner {
   // The one random generator of the game; every random draw uses it.
   CRandomGenerator& Random() { return random_; }
   CDataStructures& DataStructures() { return *dataStructures_; }
+  // What the drag-and-drop action functions keep between calls.
+  CActionLibrary& ActionLibrary() { return *actionLibrary_; }
   // Keyboard, mouse, joysticks and the window's messages.
   CInput& Input() { return *input_; }
   // Window, display device, textures and drawing state: the runner's own
@@ -87,6 +90,7 @@ class Runner {
   GameData* game_ = nullptr;
   std::unique_ptr<CLibraryState> library_;
   std::unique_ptr<CDataStructures> dataStructures_;
+  std::unique_ptr<CActionLibrary> actionLibrary_;
   std::unique_ptr<CGraphics> ownGraphics_;
   CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
