@@ -56,10 +56,10 @@ struct World {
   }
   void AddScript(const char* name, const char* source) {
     CodeState& code = runner.Code();
-    auto script = std::make_unique<CScript>(name, source);
+    // In the table before it compiles, so that it may call itself.
+    CScript* script = code.Scripts.ScriptAt(code.Scripts.Add(std::make_unique<CScript>(name, source)));
     script->Code = std::make_unique<CCode>(code, source, false);
     if (!script->Code->Compile()) __builtin_trap();
-    code.Scripts.Add(std::move(script));
   }
   Runner runner;
   CInstance* self;
