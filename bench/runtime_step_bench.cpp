@@ -38,8 +38,9 @@ std::unique_ptr<Room> MakeRoom(int32_t count, const std::string& stepCode) {
   return room;
 }
 
-void BM_StepEvents(benchmark::State& state) {
-  auto room = MakeRoom(static_cast<int32_t>(state.range(0)), "x += 1; if (x >= room_width) x -= room_width;");
+// Steps a room of state.range(0) instances whose step event runs stepCode.
+void StepRoom(benchmark::State& state, const char* stepCode) {
+  auto room = MakeRoom(static_cast<int32_t>(state.range(0)), stepCode);
   if (!room) {
     state.SkipWithError("the game did not start");
     return;
@@ -53,24 +54,12 @@ void BM_StepEvents(benchmark::State& state) {
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate);
 }
+
+void BM_StepEvents(benchmark::State& state) { StepRoom(state, "x += 1; if (x >= room_width) x -= room_width;"); }
 BENCHMARK(BM_StepEvents)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same room with an empty step event: the cost of dispatching alone.
-void BM_EmptyStep(benchmark::State& state) {
-  auto room = MakeRoom(static_cast<int32_t>(state.range(0)), "");
-  if (!room) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  CGameLoop& loop = room->runner->Loop();
-  loop.Step();  // lists and buffers reach their size
-  const uint64_t before = AllocationCount();
-  for (auto _ : state) loop.Step();
-  state.counters["allocations_per_step"] =
-      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
-  state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                          benchmark::Counter::kIsRate);
-}
+void BM_EmptyStep(benchmark::State& state) { StepRoom(state, ""); }
 BENCHMARK(BM_EmptyStep)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
