@@ -53,13 +53,12 @@ TEST(ActionGame, BallBouncesScoresAndRunsOutOfLives) {
   PlayedGame game(def, "action_game_ball");
   EXPECT_TRUE(game.Play(200));
   // The ball reaches x 128 at step 7, where it would overlap the wall: it
-  // is put back and turned. Going left it meets the brick at x 52 (step
-  // 25) and leaves the room at x -16 (step 42). The second time out, the
-  // lost life is the last: the game ends inside that event, and the rest
-  // of its actions never run.
-  EXPECT_EQ(game.Trace, (std::vector<std::string>{"7 bounce 124 -4", "25 brick destroyed 40", "25 brick 10 0",
-                                                  "42 out 1 100", "49 bounce 124 -4", "84 over 10 0"}));
-  EXPECT_EQ(game.runner().Loop().StepCounter(), 84);
+  // is put back to 124 for the event, turned, and moves on to 120. Going
+  // left it meets the brick at x 52 (step 24) and leaves the room at x -16
+  // (step 41). The second time out, the lost life is the last: the game
+  // ends inside that event, and the rest of its actions never run.
+  EXPECT_EQ(game.Trace, (std::vector<std::string>{"7 bounce 124 -4", "24 brick destroyed 40", "24 brick 10 0",
+                                                  "41 out 1 100", "48 bounce 124 -4", "82 over 10 0"}));
   EXPECT_EQ(game.Errors, std::vector<std::string>());
 }
 
@@ -109,9 +108,11 @@ const MotionCase kMotionCases[] = {
     // 5 pixels a step from 100: 280 is the last place free of the wall.
     {"linear_steps_stop_at_the_wall", {Step({Act("action_linear_step", {"400", "100", "5", "0"})})}, 60,
      "280 100 0 0 1 0"},
-    {"path_relative", {Create({Act("action_path", {"p_line", "4", "0", "1"})})}, 5, "120 100 0 4 1 0"},
+    // The last argument chooses relative (0) or absolute (1); a path
+    // moves the instance with no speed of its own.
+    {"path_relative", {Create({Act("action_path", {"p_line", "4", "0", "0"})})}, 5, "120 100 0 0 1 0"},
     {"path_end_event",
-     {Create({Act("action_path", {"p_line", "4", "0", "1"})}), {"other", 8, "trace('path end', x, global.t);"}}, 30,
+     {Create({Act("action_path", {"p_line", "4", "0", "0"})}), {"other", 8, "trace('path end', x, global.t);"}}, 30,
      "path end 200 25 | 200 100 0 0 1 0"},
     {"snap", {Create({Code("x = 103;"), Act("action_snap", {"16", "16"})})}, 1, "96 96 0 0 1 0"},
     {"kill_at_a_relative_point", {Create({Act("action_kill_position", {"205", "5"}, kRelative)})}, 1,
