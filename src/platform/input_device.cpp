@@ -112,7 +112,12 @@ struct PlatformInputDevice::Opened {
 };
 
 PlatformInputDevice::PlatformInputDevice(bool systemJoysticks) : opened_(std::make_unique<Opened>()) {
-  if (systemJoysticks) joysticksStarted_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (!systemJoysticks) return;
+  // Games read joysticks whether or not their window has the focus (they
+  // freeze on their own when the game settings say so); SDL would
+  // otherwise drop joystick input while no window of the program has it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  joysticksStarted_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
 PlatformInputDevice::~PlatformInputDevice() {

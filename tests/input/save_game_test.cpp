@@ -153,7 +153,7 @@ TEST(SavedGame, ActionsSaveAndLoadMidPath) {
     control.insert(control.end(), part.begin(), part.end());
   ObjectDef runner{"obj_runner",
                    {{"create", 0, "",
-                     ActionList({Act("action_path", {"p_line", "2", "0", "1"}), Act("action_set_alarm", {"3", "0"}),
+                     ActionList({Act("action_path", {"p_line", "2", "0", "0"}), Act("action_set_alarm", {"3", "0"}),
                                  Code("trace('create', id);")})},
                     {"alarm", 0, "",
                      ActionList({Act("action_set_score", {"5"}, kRelative), Act("action_set_alarm", {"3", "0"})})}},

@@ -67,7 +67,26 @@ class JoystickSubsystem {
   bool started_;
 };
 
+// A window of the program that does not have the focus, as the game
+// window is while the player looks at another program. None when there is
+// no video driver to make it with.
+class UnfocusedWindow {
+ public:
+  UnfocusedWindow() : video_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (video_) window_ = SDL_CreateWindow("other", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  }
+  ~UnfocusedWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+ private:
+  bool video_;
+  SDL_Window* window_ = nullptr;
+};
+
 TEST(VirtualJoystick, GameSeesPadsThroughTheSystemDevices) {
+  UnfocusedWindow window;
   JoystickSubsystem sdl;
   ASSERT_TRUE(sdl.Started()) << SDL_GetError();
   if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "this machine has joysticks of its own";
