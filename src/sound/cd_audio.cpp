@@ -1,6 +1,7 @@
 #include "sound/cd_audio.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/numbers.h"
 #include "code/function_registry.h"

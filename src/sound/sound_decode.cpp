@@ -69,6 +69,33 @@ sf_count_t MemRead(void* out, sf_count_t count, void* user) {
 sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
+uint32_t Be32(const uint8_t* b) {
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+// The chunk structure of a standard MIDI file: a header of at least six
+// bytes naming a format of 0 to 2 and at least one track, then as many
+// track chunks as it says, each within the file. The synthesizer is handed
+// nothing else.
+bool ValidMidiFile(const uint8_t* b, size_t n) {
+  if (n < 14 || std::memcmp(b, "MThd", 4) != 0) return false;
+  const uint32_t header = Be32(b + 4);
+  if (header < 6 || header > n - 8) return false;
+  const uint32_t format = (uint32_t{b[8]} << 8) | b[9];
+  const uint32_t tracks = (uint32_t{b[10]} << 8) | b[11];
+  if (format > 2 || tracks == 0) return false;
+  size_t pos = 8 + static_cast<size_t>(header);
+  uint32_t found = 0;
+  while (found < tracks) {
+    if (n - pos < 8) return false;
+    const uint32_t length = Be32(b + pos + 4);
+    if (length > n - pos - 8) return false;
+    if (std::memcmp(b + pos, "MTrk", 4) == 0) ++found;
+    pos += 8 + static_cast<size_t>(length);
+  }
+  return true;
+}
+
 }  // namespace
 
 AudioFormat DetectAudioFormat(const uint8_t* b, size_t n) {
@@ -162,7 +189,7 @@ std::string MidiSoundFont() {
 
 bool RenderMidi(const uint8_t* bytes, size_t count, PcmAudio& out) {
   out = PcmAudio();
-  if (DetectAudioFormat(bytes, count) != AudioFormat::kMidi) return false;
+  if (!ValidMidiFile(bytes, count)) return false;
   const std::string font = MidiSoundFont();
   if (font.empty()) return false;
   // A damaged file is the game's problem, reported as a sound that does

@@ -487,7 +487,10 @@ void CSoundEngine::PlaySlot(int32_t slot, bool loop) {
   std::lock_guard lock(mutex_);
   Slot* s = Find(slot);
   if (s == nullptr || !mixer_) return;
-  if (s->Kind == sound_kind::kMultimedia) return PlayMedia(*s, loop), void();
+  if (s->Kind == sound_kind::kMultimedia) {
+    PlayMedia(*s, loop);
+    return;
+  }
   if (!s->Loaded) return;
   if (s->Kind == sound_kind::kBackground) {
     if (Slot* old = Find(primarySlot_)) StopVoices(*old);
@@ -703,16 +706,25 @@ void CSoundEngine::Render(float* out, int32_t frames) {
     return;
   }
   Use();
-  for (auto& s : slots_) {
-    if (!s->InUse || s->FadeFrames <= 0) continue;
-    if (!s->Voices.empty()) ApplyGains(*s);
-    if (framesRendered_ - s->FadeStart >= s->FadeFrames) {
-      s->FromMb = s->ToMb;
-      s->FadeFrames = 0;
+  // Glides move on between short pieces, however much the caller asks for.
+  constexpr int32_t kPiece = 256;
+  for (int32_t done = 0; done < frames;) {
+    const int32_t n = std::min(kPiece, frames - done);
+    for (auto& s : slots_) {
+      if (!s->InUse || s->FadeFrames <= 0) continue;
+      if (!s->Voices.empty()) ApplyGains(*s);
+      if (framesRendered_ - s->FadeStart >= s->FadeFrames) {
+        s->FromMb = s->ToMb;
+        s->FadeFrames = 0;
+      }
     }
+    mixer_->Render(out + static_cast<size_t>(done) * 2, n);
+    framesRendered_ += n;
+    done += n;
   }
-  mixer_->Render(out, frames);
-  framesRendered_ += frames;
+  // The output's thread may end at any time; it must not end holding the
+  // context.
+  mixer_->Release();
 }
 
 }  // namespace vorlan

@@ -70,6 +70,10 @@ void CAudioMixer::Use() const {
     alcMakeContextCurrent(context_);
 }
 
+void CAudioMixer::Release() const {
+  if (setThreadContext_ != nullptr) setThreadContext_(nullptr);
+}
+
 void CAudioMixer::Render(float* out, int32_t frames) { render_(device_, out, frames); }
 
 }  // namespace vorlan

@@ -21,6 +21,9 @@ class CAudioMixer {
 
   // Makes this mixer's context the calling thread's, before any al* call.
   void Use() const;
+  // Lets go of the calling thread's context (render threads, before they
+  // end).
+  void Release() const;
   void Render(float* out, int32_t frames);
   bool HasEffects() const { return genEffects != nullptr; }
   int32_t Sends() const { return sends_; }

@@ -65,8 +65,9 @@ TEST(SoundDecode, DamagedFilesFailOrStayWithinTheirBytes) {
   for (const auto& c : cases) {
     PcmAudio audio;
     if (DecodeAny(c.bytes.data(), c.bytes.size(), audio)) {
-      // Only the lying file holds real samples: no more than its bytes.
-      EXPECT_STREQ(c.what, "data chunk lies");
+      // Only the lying file holds real samples, and an MPEG frame header
+      // may carry a frame of noise: never more than their bytes.
+      EXPECT_TRUE(std::string(c.what) == "data chunk lies" || std::string(c.what) == "mp3 junk") << c.what;
       EXPECT_LE(audio.Samples.size() * 2, c.bytes.size()) << c.what;
     } else {
       EXPECT_TRUE(audio.Samples.empty()) << c.what;

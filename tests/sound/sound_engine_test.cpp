@@ -20,6 +20,7 @@ class SoundEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine.Start(SoundOutput::kManual));
+    folder = MakeTestFolder("sound_engine_files");
     engine.Message = [this](const std::string& m) { messages.push_back(m); };
   }
   int32_t Slot(int32_t kind, double seconds = 0.3, int32_t channels = 1) {
@@ -28,13 +29,14 @@ class SoundEngineTest : public ::testing::Test {
     return slot;
   }
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = MakeTestFolder("sound_engine_files") + "/" + name;
+    const std::string path = folder + "/" + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   CSoundEngine engine;
   std::vector<std::string> messages;
+  std::string folder;
 };
 
 TEST_F(SoundEngineTest, PlaysUntilStoppedOrOver) {
@@ -114,8 +116,9 @@ TEST_F(SoundEngineTest, VolumePanAndGlobalVolumeScaleEachSide) {
     engine.SetGlobalVolume(c.global);
     engine.PlaySlot(slot, false);
     const std::vector<float> mix = RenderFrames(engine, 4410);
-    EXPECT_NEAR(Peak(mix, 0) / kTone, c.left, c.left * 0.05 + 1e-6) << c.what;
-    EXPECT_NEAR(Peak(mix, 1) / kTone, c.right, c.right * 0.05 + 1e-6) << c.what;
+    // The mixer takes -100 dB for silence.
+    EXPECT_NEAR(Peak(mix, 0) / kTone, c.left, c.left * 0.05 + 2e-5) << c.what;
+    EXPECT_NEAR(Peak(mix, 1) / kTone, c.right, c.right * 0.05 + 2e-5) << c.what;
     engine.FreeSlot(slot);
   }
   EXPECT_EQ(engine.MasterVolumeMb(), -4500);
@@ -126,6 +129,7 @@ TEST_F(SoundEngineTest, PanAppliesToPlaybacksAlreadyRunning) {
   engine.PlaySlot(slot, false);
   RenderFrames(engine, 1000);
   engine.SetSlotPan(slot, -1);
+  RenderFrames(engine, 1024);  // the mixer ramps to new gains without a click
   const std::vector<float> mix = RenderFrames(engine, 4410);
   EXPECT_NEAR(Peak(mix, 0), kTone, 0.02);
   EXPECT_LT(Peak(mix, 1), 1e-4);
@@ -144,9 +148,11 @@ TEST_F(SoundEngineTest, FadeGlidesToItsVolume) {
   RenderFrames(engine, kRate / 10);
   EXPECT_EQ(engine.SlotVolumeMb(slot), -9600);
   EXPECT_GT(start, 0.3f);
+  RenderFrames(engine, 1024);
   EXPECT_LT(Peak(RenderFrames(engine, 4410)), 1e-4f);
   // A volume set at once ends a glide.
   engine.SetSlotVolume(slot, 0, 1);
+  RenderFrames(engine, 1024);
   EXPECT_NEAR(Peak(RenderFrames(engine, 4410)), kTone, 0.02);
 }
 
@@ -241,7 +247,7 @@ TEST_F(SoundEngineTest, MultimediaSoundsShareOneStream) {
   EXPECT_EQ(Peak(RenderFrames(engine, 4410)), 0.0f);
   EXPECT_TRUE(messages.empty());
 
-  std::string long_name = MakeTestFolder("sound_engine_files") + "/" + std::string(130, 'x') + ".wav";
+  std::string long_name = folder + "/" + std::string(130, 'x') + ".wav";
   std::ofstream(long_name) << "x";
   const int32_t sl = engine.SlotFromFile(long_name, sound_kind::kMultimedia);
   engine.PlaySlot(sl, false);

@@ -167,3 +167,30 @@ TEST(SoundGameWithoutDevice, MessageAndNoPlayback) {
 
 }  // namespace
 }  // namespace vorlan::test
+
+namespace vorlan::test {
+namespace {
+
+// The real player, headless: the mix runs at real time into nothing, so a
+// sound ends after its length in steps at the room's speed, and the player
+// shuts its sound down cleanly.
+TEST(SoundPlayer, HeadlessPlaybackKeepsTime) {
+  GameDef def;
+  def.sounds = {{"snd_tone", AsText(SineWav(0.2))}, {"snd_midi", AsText(OneNoteMidi(0.2)), ".mid", "background"}};
+  def.objects = {{"obj",
+                  {{"create", 0, "n = 0; sound_play(snd_tone); sound_loop(snd_midi); was = sound_isplaying(snd_tone);"},
+                   {"step", 0,
+                    "n += 1;"
+                    "if (n == 12) {"
+                    "  if (was && !sound_isplaying(snd_tone) && sound_isplaying(snd_midi)) game_end();"
+                    "  else show_error('sound state ' + string(was), true);"
+                    "}"}}}};
+  def.rooms = {{"room0", {{"obj", 0, 0}}}};
+  const std::string file = BuildGameFile(def, "sound_headless_player");
+  ProcessResult r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", "--steps", "40", file});
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr, "");
+}
+
+}  // namespace
+}  // namespace vorlan::test
