@@ -21,6 +21,7 @@ class CActionLibrary;
 class CInput;
 class CGraphics;
 class CMotionPlanning;
+class CParticles;
 
 class Runner {
  public:
@@ -57,6 +58,9 @@ class Runner {
   // Potential-field settings and grids of motion planning (kept for the
   // whole run).
   CMotionPlanning& Planning() { return *planning_; }
+  // Particle types and systems and the simple effects (kept for the whole
+  // run, whatever rooms are entered).
+  CParticles& Particles() { return *particles_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -97,6 +101,8 @@ class Runner {
   std::unique_ptr<CInput> input_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
+  // Draws from random_, so it goes first.
+  std::unique_ptr<CParticles> particles_;
 };
 
 }  // namespace vorlan
