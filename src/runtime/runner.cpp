@@ -16,6 +16,7 @@
 #include "runtime/instance.h"
 #include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
+#include "sound/sound_system.h"
 
 namespace vorlan {
 
@@ -31,6 +32,7 @@ Runner::Runner()
       graphics_(ownGraphics_.get()),
       planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)),
+      sound_(std::make_unique<CSoundSystem>(*this)),
       particles_(std::make_unique<CParticles>(random_)) {
   InstallRuntimeVariables(code_->Builtins);
 }

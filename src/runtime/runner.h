@@ -22,6 +22,7 @@ class CInput;
 class CGraphics;
 class CMotionPlanning;
 class CParticles;
+class CSoundSystem;
 
 class Runner {
  public:
@@ -61,6 +62,8 @@ class Runner {
   // Particle types and systems and the simple effects (kept for the whole
   // run, whatever rooms are entered).
   CParticles& Particles() { return *particles_; }
+  // Sound resources' playback slots and the mixer.
+  CSoundSystem& Sound() { return *sound_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -99,6 +102,7 @@ class Runner {
   CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
   std::unique_ptr<CInput> input_;
+  std::unique_ptr<CSoundSystem> sound_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
   // Draws from random_, so it goes first.
