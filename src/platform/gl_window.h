@@ -23,6 +23,17 @@ struct PlatformRect {
   int32_t H = 0;
 };
 
+// What the system made of the window's style.
+struct PlatformWindowState {
+  bool Bordered = true;
+  bool Resizable = false;
+  bool AlwaysOnTop = false;
+  bool FullScreen = false;
+  // Full screen over the desktop as it is, without a mode change.
+  bool DesktopFullScreen = false;
+  std::string TitleUtf8;
+};
+
 class PlatformGLWindow {
  public:
   // Opens the video layer (the offscreen driver when headless) and makes a
@@ -47,6 +58,7 @@ class PlatformGLWindow {
   void SetFullScreen(bool full, const PlatformDisplayMode* mode);
   void SetVisible(bool visible);
   bool Visible() const;
+  PlatformWindowState State() const;
   // The client area in screen points.
   PlatformRect ClientRect() const;
   void SetClientPosition(int32_t x, int32_t y);

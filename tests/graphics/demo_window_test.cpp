@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
-#include "code/function_registry.h"
-#include "code/module_bindings.h"
 #include "graphics/bitmap32.h"
 #include "graphics/png_io.h"
 #include "support/run_process.h"
@@ -20,11 +20,9 @@ bool Installed(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool KeyboardBuilt() {
-  FunctionRegistry registry;
-  InstallBuiltinFunctions(registry);
-  const int32_t id = registry.Find("keyboard_check");
-  return id >= 0 && registry.At(id).Implementation != nullptr;
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The mean x of the ship's light hull pixels in the lower half; -1 if none.
@@ -40,42 +38,41 @@ double ShipX(const TBitmap32& shot) {
   return n > 0 ? sum / static_cast<double>(n) : -1;
 }
 
-// Disabled until the run under xvfb-run with keyboard input is debugged: the
-// script ends without a normal exit status.
-TEST(DemoWindow, DISABLED_KeysMoveTheShipAndTheWindowShowsTheGame) {
+TEST(DemoWindow, KeysMoveTheShipAndTheWindowShowsTheGame) {
   if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("import"))
-    GTEST_SKIP() << "xvfb-run, xdotool or import is not installed";
-  if (!KeyboardBuilt()) GTEST_SKIP() << "keyboard_check has no implementation yet";
+    GTEST_SKIP() << "xvfb-run, xdotool or import (ImageMagick) is not installed: scripts/setup installs them";
   const fs::path dir = test::MakeTestFolder("demo_window");
   test::ProcessResult built = test::RunProcess(
       VORLAN_BUILDER_PATH, {VORLAN_SOURCE_DIR "/examples/demo", "--data-only", "-o", (dir / "demo.dat").string()});
   ASSERT_EQ(built.ExitStatus, 0) << built.Stderr;
-  // Left is held for two seconds once the window has the focus; the
-  // screenshot is of step 150 (five seconds at 30 steps a second).
+  // Left is held for a second once the window has the focus; the
+  // screenshots are of the last step (four seconds at 30 steps a second,
+  // after the key came up however slowly the window appeared) and of the
+  // X screen right after the key came up. Every wait is bounded.
   const std::string script = R"(
 export SDL_VIDEODRIVER=x11
-"$PLAYER" --seed 1 --steps 200 --screenshot 150:"$DIR/shot.png" "$DIR/demo.dat" 2>"$DIR/player.err" &
+"$PLAYER" --seed 1 --steps 120 --screenshot 120:"$DIR/shot.png" "$DIR/demo.dat" 2>"$DIR/player.err" &
 pid=$!
 id=$(timeout 20 xdotool search --sync --name 'Vorlan demo' | head -n 1)
 if [ -z "$id" ]; then echo "no window" >&2; kill $pid; exit 3; fi
-xdotool windowfocus --sync "$id"
+timeout 10 xdotool windowfocus --sync "$id" || { echo "no focus" >&2; kill $pid; exit 4; }
 xdotool keydown Left
-sleep 2
+sleep 1
 xdotool keyup Left
 import -window root "$DIR/root.png"
 wait $pid
 )";
   test::ProcessResult played =
-      test::RunProcess("timeout", {"90", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script},
+      test::RunProcess("timeout", {"60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script},
                        {std::string("PLAYER=") + VORLAN_PLAYER_PATH, "DIR=" + dir.string()});
-  ASSERT_EQ(played.ExitStatus, 0) << played.Stderr << played.Stdout;
+  ASSERT_EQ(played.ExitStatus, 0) << played.Stderr << played.Stdout << ReadText(dir / "player.err");
 
   TBitmap32 shot;
   ASSERT_TRUE(LoadPng((dir / "shot.png").string(), shot));
   ASSERT_EQ(shot.Width(), 480);
   const double x = ShipX(shot);
   ASSERT_GE(x, 0) << "no ship in the screenshot";
-  EXPECT_LT(x, 150) << "the ship started at 240 and Left was held";
+  EXPECT_LT(x, 150) << "the ship started at 240 and Left was held for 30 steps";
 
   // The window on the X screen shows the game's dark background.
   TBitmap32 root;
