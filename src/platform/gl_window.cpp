@@ -97,6 +97,8 @@ void PlatformGLWindow::SetCaption(const std::string& caption) {
   SDL_SetWindowTitle(Win(window_), Cp1252ToUtf8(caption).c_str());
 }
 
+std::string PlatformGLWindow::SystemCaption() const { return SDL_GetWindowTitle(Win(window_)); }
+
 void PlatformGLWindow::SetBordered(bool bordered) {
   SDL_SetWindowBordered(Win(window_), bordered ? SDL_TRUE : SDL_FALSE);
 }
@@ -148,18 +150,6 @@ void PlatformGLWindow::SetVisible(bool visible) {
 }
 
 bool PlatformGLWindow::Visible() const { return (SDL_GetWindowFlags(Win(window_)) & SDL_WINDOW_SHOWN) != 0; }
-
-PlatformWindowState PlatformGLWindow::State() const {
-  const Uint32 flags = SDL_GetWindowFlags(Win(window_));
-  PlatformWindowState state;
-  state.Bordered = (flags & SDL_WINDOW_BORDERLESS) == 0;
-  state.Resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
-  state.AlwaysOnTop = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
-  state.FullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-  state.DesktopFullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  state.TitleUtf8 = SDL_GetWindowTitle(Win(window_));
-  return state;
-}
 
 PlatformRect PlatformGLWindow::ClientRect() const {
   PlatformRect r;

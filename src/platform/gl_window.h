@@ -23,17 +23,6 @@ struct PlatformRect {
   int32_t H = 0;
 };
 
-// What the system made of the window's style.
-struct PlatformWindowState {
-  bool Bordered = true;
-  bool Resizable = false;
-  bool AlwaysOnTop = false;
-  bool FullScreen = false;
-  // Full screen over the desktop as it is, without a mode change.
-  bool DesktopFullScreen = false;
-  std::string TitleUtf8;
-};
-
 class PlatformGLWindow {
  public:
   // Opens the video layer (the offscreen driver when headless) and makes a
@@ -50,6 +39,8 @@ class PlatformGLWindow {
 
   // Caption in Windows-1252; converted at this edge.
   void SetCaption(const std::string& caption);
+  // The caption as the system has it (UTF-8).
+  std::string SystemCaption() const;
   void SetBordered(bool bordered);
   void SetResizable(bool resizable);
   void SetAlwaysOnTop(bool on_top);
@@ -58,7 +49,6 @@ class PlatformGLWindow {
   void SetFullScreen(bool full, const PlatformDisplayMode* mode);
   void SetVisible(bool visible);
   bool Visible() const;
-  PlatformWindowState State() const;
   // The client area in screen points.
   PlatformRect ClientRect() const;
   void SetClientPosition(int32_t x, int32_t y);

@@ -1,5 +1,6 @@
-// The demo in a real window on a virtual X screen: keys sent to the window
-// move the ship, and the window shows the game.
+// Games in a real window on a virtual X screen: keys sent to the window
+// move the demo's ship and the window shows the game; the window settings
+// of a game reach the X window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <iterator>
 
 #include "graphics/bitmap32.h"
+#include "graphics/picture_game.h"
 #include "graphics/png_io.h"
 #include "support/run_process.h"
 
@@ -84,6 +86,61 @@ wait $pid
       if (c == 0x080A28u || c == 0x080A2Cu) ++space;
     }
   EXPECT_GT(space, 480 * 360 / 2);
+}
+
+// Without a window manager only what the window itself carries can be
+// seen: the stay-on-top state, the size limits that make it sizeable or
+// not, its size and its caption. (Borders and full screen are requests to
+// a window manager.)
+TEST(GameWindow, SettingsReachTheXWindow) {
+  if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("xprop") || !Installed("xwininfo"))
+    GTEST_SKIP() << "xvfb-run, xdotool, xprop or xwininfo is not installed: scripts/setup installs them";
+  struct Case {
+    const char* settings;
+    bool onTop;
+    bool sizeable;  // a window that cannot be sized has its maximum size at its minimum
+    const char* minimum;  // the scaled region
+    int width, height;
+  };
+  const Case cases[] = {
+      {R"({"Scaling": 300, "StayOnTop": true, "Sizeable": false})", true, false, "300 by 240", 300, 240},
+      {R"({"Scaling": 200, "Sizeable": true})", false, true, "200 by 160", 200, 160},
+  };
+  for (const Case& c : cases) {
+    testing_gfx::PictureProject p("x_window");
+    p.Settings = c.settings;
+    p.Room("room0", R"({"width": 100, "height": 80, "caption": "Window probe"})");
+    const std::string data = p.Build();
+    ASSERT_FALSE(data.empty());
+    const std::string script = R"(
+export SDL_VIDEODRIVER=x11
+"$PLAYER" --steps 30 "$DATA" 2>"$DIR/player.err" &
+pid=$!
+id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Window probe' | head -n 1)
+if [ -z "$id" ]; then echo "no window" >&2; kill $pid; exit 3; fi
+xprop -id "$id" _NET_WM_STATE WM_NORMAL_HINTS WM_NAME
+xwininfo -id "$id"
+wait $pid
+)";
+    const fs::path dir = p.Folder();
+    test::ProcessResult played =
+        test::RunProcess("timeout", {"60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script},
+                         {std::string("PLAYER=") + VORLAN_PLAYER_PATH, "DATA=" + data, "DIR=" + dir.string()});
+    ASSERT_EQ(played.ExitStatus, 0) << played.Stderr << played.Stdout << ReadText(dir / "player.err");
+    const std::string& out = played.Stdout;
+    EXPECT_EQ(out.find("_NET_WM_STATE_ABOVE") != std::string::npos, c.onTop) << c.settings << "\n" << out;
+    auto limit = [&out](const std::string& which) {
+      const size_t at = out.find(which);
+      if (at == std::string::npos) return std::string("none");
+      return out.substr(at + which.size(), out.find('\n', at) - at - which.size());
+    };
+    const std::string minimum = limit("minimum size: "), maximum = limit("maximum size: ");
+    EXPECT_EQ(minimum, c.minimum) << c.settings << "\n" << out;
+    EXPECT_EQ(maximum != minimum, c.sizeable) << c.settings << "\n" << out;
+    EXPECT_NE(out.find("Width: " + std::to_string(c.width) + "\n"), std::string::npos) << c.settings << "\n" << out;
+    EXPECT_NE(out.find("Height: " + std::to_string(c.height) + "\n"), std::string::npos) << c.settings << "\n" << out;
+    EXPECT_NE(out.find("WM_NAME(STRING) = \"Window probe\""), std::string::npos) << out;
+  }
 }
 
 }  // namespace

@@ -30,23 +30,23 @@ TEST(MouseMapping, ScriptAndSettersAgreeThroughTheRegionAndTheView) {
                              {"step", 0, R"(
 n += 1;
 if (n == 3) {
-  show_message("mouse@script " + string(mouse_x) + " " + string(mouse_y) + " "
+  show_error("mouse@script " + string(mouse_x) + " " + string(mouse_y) + " "
     + string(window_views_mouse_get_x()) + " " + string(window_views_mouse_get_y()) + " "
     + string(window_view_mouse_get_x(0)) + " " + string(window_view_mouse_get_y(0)) + " "
     + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()) + " "
-    + string(display_mouse_get_x() - window_get_x()) + " " + string(display_mouse_get_y() - window_get_y()));
+    + string(display_mouse_get_x() - window_get_x()) + " " + string(display_mouse_get_y() - window_get_y()), false);
   window_mouse_set(40, 20);
-  show_message("mouse@window " + string(mouse_x) + " " + string(mouse_y) + " "
-    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()));
+  show_error("mouse@window " + string(mouse_x) + " " + string(mouse_y) + " "
+    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()), false);
   window_views_mouse_set(350, 250);
-  show_message("mouse@views " + string(mouse_x) + " " + string(mouse_y) + " "
-    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()));
+  show_error("mouse@views " + string(mouse_x) + " " + string(mouse_y) + " "
+    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()), false);
   window_view_mouse_set(0, 330, 210);
-  show_message("mouse@view " + string(mouse_x) + " " + string(mouse_y) + " "
-    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()));
+  show_error("mouse@view " + string(mouse_x) + " " + string(mouse_y) + " "
+    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()), false);
   display_mouse_set(window_get_x() + 10, window_get_y() + 30);
-  show_message("mouse@display " + string(mouse_x) + " " + string(mouse_y) + " "
-    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()));
+  show_error("mouse@display " + string(mouse_x) + " " + string(mouse_y) + " "
+    + string(window_mouse_get_x()) + " " + string(window_mouse_get_y()), false);
 }
 )"}});
   // One view shows the room from (300, 200), 100 x 75 room pixels on a port
@@ -56,7 +56,7 @@ if (n == 3) {
                "xport": 0, "yport": 0, "wport": 200, "hport": 150}],
     "instances": [{"object": "obj_probe", "x": 0, "y": 0}]})");
   p.File("input.txt", "2 mouse_move 100 60\n");
-  auto shot = p.Shoot(4, 4, {"--input", p.Folder() + "/input.txt"});
+  auto shot = p.Shoot(4, 4, {"--input", p.Folder() + "/project/input.txt"});
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->Width(), 200);
   const std::vector<std::string> got = Reports(p.LastStderr);

@@ -29,9 +29,9 @@ if (n == 1 || n == 3 || n == 5) {
   if (window_get_fullscreen()) size = "screen"; else size = string(window_get_width()) + "x" + string(window_get_height());
   if (window_get_fullscreen() && (window_get_width() != display_get_width() || window_get_height() != display_get_height()))
     size = "wrong";
-  show_message("window@" + string(n) + " " + string(window_get_fullscreen()) + " " + size + " "
+  show_error("window@" + string(n) + " " + string(window_get_fullscreen()) + " " + size + " "
     + string(window_get_showborder()) + string(window_get_sizeable()) + string(window_get_stayontop()) + " "
-    + string(window_get_region_scale()) + " " + string(window_get_color()));
+    + string(window_get_region_scale()) + " " + string(window_get_color()), false);
 }
 )";
 
@@ -55,7 +55,7 @@ TEST(WindowGame, SettingsShapeTheWindowAndF4SwitchesFullScreen) {
     p.Object("obj_probe", "", {{"create", 0, "n = 0;"}, {"step", 0, kProbe}});
     p.Room("room0", R"({"width": 100, "height": 80, "instances": [{"object": "obj_probe", "x": 0, "y": 0}]})");
     p.File("input.txt", "2 key vk_f4\n4 key vk_f4\n");
-    auto shot = p.Shoot(5, 5, {"--input", p.Folder() + "/input.txt"});
+    auto shot = p.Shoot(5, 5, {"--input", p.Folder() + "/project/input.txt"});
     ASSERT_TRUE(shot) << c.what;
     // The picture stays the room's whatever the window does.
     EXPECT_EQ(shot->Width(), 100) << c.what;

@@ -14,8 +14,6 @@ class WindowTest : public GfxTest {
     if (g == nullptr) return;
     Display& d = g->Screen;
     d.SetFullScreen(false);
-    d.SetShowBorder(true);
-    d.SetSizeable(true);
     d.SetRegionScale(1, false);
     d.SetRegionSize(640, 480, false);
     d.SetRectangle(100, 50, 640, 480);
@@ -93,45 +91,16 @@ TEST_F(WindowTest, DefaultAndCentreUseTheScreen) {
   EXPECT_EQ(d.ClientX(), (d.ScreenWidth() - 600) / 2);
 }
 
-TEST_F(WindowTest, StyleReachesTheSystemWindow) {
+TEST_F(WindowTest, CaptionsReachTheSystemInItsEncoding) {
   VORLAN_NEED_GL();
   Display& d = g->Screen;
   ASSERT_NE(d.Window(), nullptr);
-  struct Case {
-    bool border, sizeable;
-    bool bordered, resizable;
-  };
-  // Without a border there is no frame to pull at either.
-  const Case cases[] = {
-      {true, true, true, true},
-      {true, false, true, false},
-      {false, true, false, false},
-      {false, false, false, false},
-  };
-  for (const Case& c : cases) {
-    d.SetShowBorder(c.border);
-    d.SetSizeable(c.sizeable);
-    const PlatformWindowState s = d.Window()->State();
-    EXPECT_EQ(s.Bordered, c.bordered) << c.border << c.sizeable;
-    EXPECT_EQ(s.Resizable, c.resizable) << c.border << c.sizeable;
-    EXPECT_FALSE(s.FullScreen);
-  }
-  // Full screen covers the desktop as it is: no mode change.
-  d.SetFullScreen(true);
-  EXPECT_TRUE(d.Window()->State().DesktopFullScreen);
-  d.SetFullScreen(false);
-  EXPECT_FALSE(d.Window()->State().FullScreen);
-  EXPECT_TRUE(d.Window()->State().Bordered) << "the windowed style comes back";
-
-  d.SetStayOnTop(true);
-  EXPECT_TRUE(d.Window()->State().AlwaysOnTop);
-  d.SetStayOnTop(false);
-  EXPECT_FALSE(d.Window()->State().AlwaysOnTop);
-
-  // Captions are Windows-1252 in the game and UTF-8 for the system.
+  // Windows-1252 in the game, UTF-8 for the system.
   d.SetCaption("Caf\xe9 \x80");
-  EXPECT_EQ(d.Window()->State().TitleUtf8, "Caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(d.Caption(), "Caf\xe9 \x80");
+  EXPECT_EQ(d.Window()->SystemCaption(), "Caf\xc3\xa9 \xe2\x82\xac");
   d.SetCaption("");
+  EXPECT_EQ(d.Window()->SystemCaption(), "");
 }
 
 TEST_F(WindowTest, PresentingKeepsTheDrawingState) {
