@@ -19,6 +19,7 @@
 #include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
 #include "runtime/save_game.h"
+#include "sound/sound_functions.h"
 
 namespace vorlan {
 
@@ -49,6 +50,7 @@ const ModuleTable kModules[] = {
     {MotionFunctionTable},
     {MotionPlanningFunctionTable},
     {CodeFunctionTable},
+    {SoundFunctionTable},
 };
 
 }  // namespace
