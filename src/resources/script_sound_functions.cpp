@@ -1,6 +1,6 @@
-// script_* built-in functions, and the sound functions that need nothing
-// but the sound table.
-#include <algorithm>
+// script_* built-in functions that read the script table (running a script
+// by index belongs to the language's own functions), and the sound functions
+// that need nothing but the sound table.
 #include <cstdint>
 
 #include "code/code_state.h"
@@ -33,21 +33,6 @@ void F_script_get_text(CInstance& self, CInstance&, int32_t, RValue& r, Args a) 
   r.SetString(script != nullptr ? script->Source : std::string());
 }
 
-void F_script_execute(CInstance& self, CInstance& other, int32_t argc, RValue& r, Args a) {
-  if (argc < 1) return Error(self, "Trying to execute non-existing script.");
-  const int64_t index = Int64(a[0]);
-  CodeState& code = self.runner().Code();
-  if (index < 0 || index > INT32_MAX || !code.Scripts.ScriptExists(static_cast<int32_t>(index)))
-    return Error(self, "Trying to execute non-existing script.");
-  RValue args[kMaxArguments];
-  const int32_t count = std::min(argc - 1, kMaxArguments - 1);
-  for (int32_t k = 0; k < count; ++k) args[k] = a[k + 1];
-  if (!code.CallScript(static_cast<int32_t>(index), self, other, args, count, r) && code.ErrorRecorded()) {
-    self.runner().ShowRuntimeError(code.LastErrorText(), false);
-    code.ClearError();
-  }
-}
-
 void F_sound_exists(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   if (GameData* g = Game(self)) ExistsResult(g->Sounds, a[0], r);
 }
@@ -68,7 +53,6 @@ const FunctionTableEntry kTable[] = {
     {"script_exists", F_script_exists, 1},
     {"script_get_name", F_script_name, 1},
     {"script_get_text", F_script_get_text, 1},
-    {"script_execute", F_script_execute, -1},
     {"sound_name", F_sound_name, 1},
     {"sound_exists", F_sound_exists, 1},
     {"sound_get_name", F_sound_name, 1},
