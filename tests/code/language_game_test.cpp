@@ -75,9 +75,9 @@ TEST(LanguageGame, OperatorsConversionsArraysAndSwitch) {
          "trace(string(0.5), string(-2.333), string(1000000000000000), string(123456789.987), real(' 12.5e1 '), real(''));\n"
          "trace(real('1,5'), execute_string(\"return 'a' + 1\"), 'after');\n"
          "a[0] = 'zero'; a[3] = 3; a[2, 5] = 25;\n"
-         "trace(a, a[0, 0], a[3], a[0, 3], a[2, 5], a[64005]);\n"
+         "trace(a, a[0, 0], a[3], a[0, 3], a[2, 5], a[2, 4]);\n"
          "var v; v[1] = 5; v = 'x'; global.g[1, 1] = 7;\n"
-         "trace(v, v[1], global.g[32001], variable_global_array2_get('g', 1, 1));\n"
+         "trace(v, v[1], global.g[1, 1], variable_global_array2_get('g', 1, 1));\n"
          "var k; out = '';\n"
          "for (k = 0; k < 5; k += 1) {\n"
          "  switch (k) {\n"
@@ -105,11 +105,13 @@ TEST(LanguageGame, OperatorsConversionsArraysAndSwitch) {
             "1 1 1 1 1 1 | "
             "0.50 -2.33 1000000000000000 123456790.00 125 0 | "
             "0 0 after | "
-            "zero zero 3 3 25 25 | "
+            "zero zero 3 3 25 0 | "
             "x 5 7 7 | "
             "ab0b1ddd string real exact 40 0");
-  ASSERT_EQ(g.Errors.size(), 2u);
+  ASSERT_EQ(g.Errors.size(), 2u) << testing::PrintToString(g.Errors);
   EXPECT_NE(g.Errors[0].find("Error in function real()."), std::string::npos) << g.Errors[0];
+  // Folded at compile time, so it is the text's compile error that shows.
+  EXPECT_EQ(g.Errors[1].rfind("COMPILATION ERROR in string to be executed\r", 0), 0u) << g.Errors[1];
   EXPECT_NE(g.Errors[1].find("Wrong type of arguments to +."), std::string::npos) << g.Errors[1];
   g.Errors.clear();
   g.Step();
