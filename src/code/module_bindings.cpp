@@ -22,6 +22,7 @@
 #include "runtime/motion_planning.h"
 #include "runtime/room_functions.h"
 #include "runtime/save_game.h"
+#include "sound/sound_functions.h"
 
 namespace vorlan {
 
@@ -52,6 +53,7 @@ const ModuleTable kModules[] = {
     {MotionFunctionTable},
     {MotionPlanningFunctionTable},
     {CodeFunctionTable},
+    {SoundFunctionTable},
 };
 
 }  // namespace

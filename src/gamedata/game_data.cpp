@@ -18,12 +18,6 @@ size_t ReadCount(CStream& s, size_t min_item_size) {
   return static_cast<size_t>(n);
 }
 
-std::vector<uint8_t> RestOf(CStream& s) {
-  std::vector<uint8_t> rest(s.Remaining());
-  s.ReadBytes(rest.data(), rest.size());
-  return rest;
-}
-
 bool ReadExtensionPackages(CStream& s, GameData& g, const LoadObserver& obs) {
   g.ExtensionPackages.clear();
   if (s.ReadInteger() != 700) return false;
@@ -92,19 +86,10 @@ bool ReadResourceTable(CStream& s, ResourceTable<T>& table, RecordReader read_re
   return true;
 }
 
-bool ReadRawRecord(CStream& s, RawResource& r) {
-  r.Record = RestOf(s);
-  return true;
-}
-
 bool ReadScriptRecord(CStream& s, ScriptRecord& r) {
   if (s.ReadInteger() != 800) return false;
   r.Source = s.ReadString();
   return true;
-}
-
-bool ReadRawTable(CStream& s, ResourceTable<RawResource>& table) {
-  return ReadResourceTable(s, table, ReadRawRecord);
 }
 
 // Parents are followed in loops everywhere; a cycle can only be a damaged
@@ -178,7 +163,7 @@ const std::vector<Section>& Sections() {
       {0, "Loading extension packages", ReadExtensionPackages},
       {5, "Loading triggers", [](CStream& s, GameData& g, auto&) { return ReadTriggers(s, g); }},
       {6, "Loading constants", [](CStream& s, GameData& g, auto&) { return ReadConstants(s, g); }},
-      {7, "Loading sounds", [](CStream& s, GameData& g, auto&) { return ReadRawTable(s, g.Sounds); }},
+      {7, "Loading sounds", [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Sounds, ReadSound); }},
       {10, "Loading sprites",
        [](CStream& s, GameData& g, auto&) { return ReadResourceTable(s, g.Sprites, ReadSprite); }},
       {23, "Loading backgrounds",
@@ -284,12 +269,6 @@ void WriteResourceTable(CStream& s, const ResourceTable<T>& table, RecordWriter 
   }
 }
 
-void WriteRawTable(CStream& s, const ResourceTable<RawResource>& table) {
-  WriteResourceTable(s, table, [](CStream& b, const RawResource& r) {
-    b.WriteBytes(r.Record.data(), r.Record.size());
-  });
-}
-
 void WriteMainPart(CStream& s, const GameData& g) {
   s.WriteInteger(0);  // no filler
   s.WriteBoolean(false);
@@ -306,7 +285,7 @@ void WriteMainPart(CStream& s, const GameData& g) {
     s.WriteString(c.Name);
     s.WriteString(c.ValueText);
   }
-  WriteRawTable(s, g.Sounds);
+  WriteResourceTable(s, g.Sounds, WriteSound);
   WriteResourceTable(s, g.Sprites, WriteSprite);
   WriteResourceTable(s, g.Backgrounds, WriteBackground);
   WriteResourceTable(s, g.Paths, WritePath);

@@ -21,6 +21,7 @@
 #include "resources/room.h"
 #include "resources/sprite.h"
 #include "resources/time_line.h"
+#include "sound/sound_resource.h"
 
 namespace vorlan {
 
@@ -58,7 +59,7 @@ struct GameData {
   std::vector<CExtensionPackage> ExtensionPackages;
   std::vector<std::unique_ptr<TriggerRecord>> Triggers;  // null: an empty slot
   std::vector<ConstantDefinition> Constants;
-  ResourceTable<RawResource> Sounds{"sound"};
+  ResourceTable<CSound> Sounds{"sound"};
   ResourceTable<CSprite> Sprites{"sprite"};
   ResourceTable<CBackground> Backgrounds{"background"};
   ResourceTable<CPath> Paths{"path"};

@@ -1,6 +1,5 @@
-// script_* built-in functions that read the script table (running a script
-// by index belongs to the language's own functions), and the sound functions
-// that need nothing but the sound table.
+// script_* built-in functions that read the script table; running a script
+// by index belongs to the language's own functions.
 #include <cstdint>
 
 #include "code/code_state.h"
@@ -33,30 +32,11 @@ void F_script_get_text(CInstance& self, CInstance&, int32_t, RValue& r, Args a) 
   r.SetString(script != nullptr ? script->Source : std::string());
 }
 
-void F_sound_exists(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
-  if (GameData* g = Game(self)) ExistsResult(g->Sounds, a[0], r);
-}
-void F_sound_name(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
-  if (GameData* g = Game(self))
-    NameResult(g->Sounds, a[0], r);
-  else
-    r.SetString("<undefined>");
-}
-void F_sound_delete(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
-  GameData* game = Game(self);
-  if (game == nullptr || !game->Sounds.Delete(Int64(a[0]))) return Error(self, "Trying to delete non-existing sound.");
-  r.SetReal(1);
-}
-
 const FunctionTableEntry kTable[] = {
     {"script_name", F_script_name, 1},
     {"script_exists", F_script_exists, 1},
     {"script_get_name", F_script_name, 1},
     {"script_get_text", F_script_get_text, 1},
-    {"sound_name", F_sound_name, 1},
-    {"sound_exists", F_sound_exists, 1},
-    {"sound_get_name", F_sound_name, 1},
-    {"sound_delete", F_sound_delete, 1},
 };
 
 }  // namespace

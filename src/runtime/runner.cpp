@@ -15,6 +15,7 @@
 #include "runtime/instance.h"
 #include "runtime/motion_planning.h"
 #include "runtime/runtime_variables.h"
+#include "sound/sound_system.h"
 
 namespace vorlan {
 
@@ -29,7 +30,8 @@ Runner::Runner()
       ownGraphics_(std::make_unique<CGraphics>(nullptr)),
       graphics_(ownGraphics_.get()),
       planning_(std::make_unique<CMotionPlanning>()),
-      input_(std::make_unique<CInput>(*this)) {
+      input_(std::make_unique<CInput>(*this)),
+      sound_(std::make_unique<CSoundSystem>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

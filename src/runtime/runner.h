@@ -21,6 +21,7 @@ class CActionLibrary;
 class CInput;
 class CGraphics;
 class CMotionPlanning;
+class CSoundSystem;
 
 class Runner {
  public:
@@ -57,6 +58,8 @@ class Runner {
   // Potential-field settings and grids of motion planning (kept for the
   // whole run).
   CMotionPlanning& Planning() { return *planning_; }
+  // Sound resources' playback slots and the mixer.
+  CSoundSystem& Sound() { return *sound_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -95,6 +98,7 @@ class Runner {
   CGraphics* graphics_ = nullptr;
   std::unique_ptr<CMotionPlanning> planning_;
   std::unique_ptr<CInput> input_;
+  std::unique_ptr<CSoundSystem> sound_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
 };

@@ -13,6 +13,7 @@
 #include "runtime/game_setup.h"
 #include "code/code_state.h"
 #include "runtime/runner.h"
+#include "sound/sound_system.h"
 
 namespace vorlan {
 
@@ -88,6 +89,7 @@ bool Startup::RunGame() {
   try {
     if (!PrepareGame() || !PrepareInput()) {
       if (runner_) runner_->Graphics().Shutdown();
+  if (runner_) runner_->Sound().StopSound();
       return false;
     }
     CGameLoop& loop = runner_->Loop();
@@ -101,6 +103,7 @@ bool Startup::RunGame() {
     return played;
   } catch (const std::exception&) {
     if (runner_) runner_->Graphics().Shutdown();
+  if (runner_) runner_->Sound().StopSound();
     load_window_->Hide();
     ShowMessage(kUnexpected);
     return false;
@@ -182,7 +185,13 @@ bool Startup::PrepareGame() {
        [this, &message] { return PrepareTimeLineActions(*runner_, message); }},
       {72, "Compiling object actions", "Failed to compile the actions in the objects.",
        [this] { return PrepareObjectActions(*runner_); }},
-      {80, "Preparing sounds", "Failed to prepare the sounds.", nullptr},
+      {80, "Preparing sounds", "Failed to prepare the sounds.", [this, &message] {
+         CSoundSystem& sound = runner_->Sound();
+         sound.SetMessageSink(message);
+         sound.StartSound(options_.Headless ? SoundOutput::kSilent : SoundOutput::kDevice);
+         sound.PrepareSounds();
+         return true;
+       }},
       {90, "Preparing graphics", nullptr, [this] { return PrepareGraphics(); }},
   };
   for (const Step& step : steps) {
@@ -223,6 +232,7 @@ bool Startup::PrepareInput() {
 
 void Startup::ShutdownGame() {
   if (runner_) runner_->Graphics().Shutdown();
+  if (runner_) runner_->Sound().StopSound();
   if (included_) included_->RemoveAll();
 }
 

@@ -62,6 +62,14 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
     sprites.push_back(sprite);
   }
   manifest["sprites"] = sprites;
+  Json sounds = Json::array();
+  for (const SoundDef& s : def.sounds) {
+    const std::string file = "sounds/" + s.name + s.extension;
+    WriteText(project / file, s.bytes);
+    sounds.push_back(Json{{"name", s.name}, {"file", file}, {"kind", s.kind}, {"preload", s.preload},
+                          {"volume", s.volume}, {"pan", s.pan}, {"effects", s.effects}});
+  }
+  manifest["sounds"] = sounds;
   Json paths = Json::array();
   for (const PathDef& p : def.paths) {
     Json points = Json::array();

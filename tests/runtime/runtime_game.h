@@ -89,6 +89,19 @@ struct TriggerDef {
   std::string constant = {};
 };
 
+// A sound: the bytes of its file, the file's extension, and how it plays
+// ("normal", "background", "3d", "multimedia").
+struct SoundDef {
+  std::string name = {};
+  std::string bytes = {};
+  std::string extension = ".wav";
+  std::string kind = "normal";
+  bool preload = true;
+  double volume = 1;
+  double pan = 0;
+  int32_t effects = 0;
+};
+
 struct GameDef {
   std::vector<SpriteDef> sprites = {};
   std::vector<std::string> scripts = {};  // "name=source"
@@ -108,6 +121,7 @@ struct GameDef {
   // Written to the manifest when not 0.
   int32_t game_id = 0;
   std::vector<PathDef> paths = {};
+  std::vector<SoundDef> sounds = {};
 };
 
 // Writes the project folder and builds it into a bare data file; returns

@@ -19,7 +19,6 @@ TBitmap32 Pattern(int32_t w, int32_t h, uint32_t seed) {
   return image;
 }
 
-RawResource Raw(std::initializer_list<uint8_t> bytes) { return RawResource{std::vector<uint8_t>(bytes)}; }
 
 template <typename T>
 void Put(ResourceTable<T>& table, size_t index, std::string name, T value) {
@@ -209,7 +208,19 @@ GameData MakeRichGame() {
   g.Constants.push_back({"MAX_LIVES", "3"});
   g.Constants.push_back({"GR\xDC\xDF", "\"caf\xE9\""});  // GRÜß, "café"
 
-  Put(g.Sounds, 0, "snd_jump", Raw({1, 2, 3}));
+  CSound jump;
+  jump.Kind = sound_kind::kMultimedia;
+  jump.FileType = ".WAV";
+  jump.FileName = "jump \xE9.wav";  // é
+  jump.Data = std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3};
+  jump.Effects = 17;
+  jump.Volume = 0.25;
+  jump.Pan = -0.5;
+  jump.Preload = false;
+  Put(g.Sounds, 0, "snd_jump", std::move(jump));
+  CSound silent;  // a cleared sound: no kind, no data
+  silent.Kind = sound_kind::kNone;
+  Put(g.Sounds, 2, "snd_none", std::move(silent));
   CSprite sprite;
   sprite.Images = {Pattern(4, 3, 4), Pattern(4, 3, 5)};
   sprite.XOrigin = 2;

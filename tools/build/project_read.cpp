@@ -6,7 +6,7 @@
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
-#include "build/project_layout.h"
+#include "build/sound_project.h"
 #include "build/project_resources.h"
 #include "build/settings_fields.h"
 #include "graphics/png_io.h"
@@ -45,8 +45,10 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "triggers")) Triggers(*v, "triggers", game);
     if (const Json* v = Member(manifest, "constants")) Constants(*v, "constants", game);
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
-    for (const RawKind& kind : RawKinds())
-      if (const Json* v = Member(manifest, kind.Key)) RawTable(*v, kind, game.*kind.Table);
+    if (const Json* v = Member(manifest, "sounds")) {
+      ResourceReadContext ctx(folder_, warnings_);
+      ReadSounds(*v, ctx, game.Sounds);
+    }
     ReadGraphicKinds(manifest, folder_, warnings_, game);
     if (const Json* v = Member(manifest, "last_instance_id")) game.LastInstanceId = AsInt32(*v, "last_instance_id");
     if (const Json* v = Member(manifest, "last_tile_id")) game.LastTileId = AsInt32(*v, "last_tile_id");
@@ -240,23 +242,6 @@ class ProjectReader {
       auto script = std::make_unique<ScriptRecord>();
       script->Source = TextFile(Required(list[i], "file", at), FieldPath(at, "file"));
       game.Scripts.Set(i, std::move(name), std::move(script));
-    }
-  }
-
-  void RawTable(const Json& value, const RawKind& kind, ResourceTable<RawResource>& table) {
-    const Json& list = ExpectArray(value, kind.Key);
-    table.Resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::string at = ElementPath(kind.Key, i);
-      if (list[i].is_null()) continue;
-      ExpectObject(list[i], at);
-      ExpectKnownKeys(list[i], {"name", "raw"}, at);
-      std::string name = GameString(Required(list[i], "name", at), FieldPath(at, "name"));
-      auto resource = std::make_unique<RawResource>();
-      const Json* raw = Member(list[i], "raw");
-      if (!raw && !kind.NameAlone) ManifestError(FieldPath(at, "raw"), "missing");
-      if (raw) resource->Record = BinaryFile(*raw, FieldPath(at, "raw"));
-      table.Set(i, std::move(name), std::move(resource));
     }
   }
 

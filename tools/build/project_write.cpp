@@ -6,9 +6,9 @@
 #include "build/project.h"
 #include "build/project_files.h"
 #include "build/project_json.h"
-#include "build/project_layout.h"
 #include "build/project_resources.h"
 #include "build/settings_fields.h"
+#include "build/sound_project.h"
 #include "graphics/png_io.h"
 
 namespace vorlan::builder {
@@ -43,17 +43,14 @@ class ProjectWriter {
     manifest["extension_packages"] = ExtensionPackages();
     manifest["triggers"] = Triggers();
     manifest["constants"] = Constants();
-    for (const RawKind& kind : RawKinds()) {
-      manifest[kind.Key] = RawTable(kind);
-      if (kind.Table == &GameData::Sounds) {
-        GraphicKindsWriter graphic(game_, folder_);
-        manifest["sprites"] = graphic.Sprites();
-        manifest["backgrounds"] = graphic.Backgrounds();
-        manifest["paths"] = graphic.Paths();
-        manifest["scripts"] = Scripts();
-        manifest["fonts"] = graphic.Fonts();
-      }
-    }
+    ResourceWriteContext soundFiles(folder_);
+    manifest["sounds"] = WriteSounds(game_.Sounds, soundFiles, folder_);
+    GraphicKindsWriter graphic(game_, folder_);
+    manifest["sprites"] = graphic.Sprites();
+    manifest["backgrounds"] = graphic.Backgrounds();
+    manifest["paths"] = graphic.Paths();
+    manifest["scripts"] = Scripts();
+    manifest["fonts"] = graphic.Fonts();
     WriteTimeLinesObjectsRooms(game_, folder_, manifest);
     manifest["last_instance_id"] = game_.LastInstanceId;
     manifest["last_tile_id"] = game_.LastTileId;
@@ -151,26 +148,6 @@ class ProjectWriter {
       std::string file = "scripts/" + names.Allocate(name, "script", ".txt");
       WriteTextFile(folder_ / file, script->Source);
       list.push_back(Json{{"name", Utf8(name)}, {"file", file}});
-    }
-    return list;
-  }
-
-  Json RawTable(const RawKind& kind) {
-    const ResourceTable<RawResource>& table = game_.*kind.Table;
-    Json list = Json::array();
-    for (int32_t i = 0; i < table.Count(); ++i) {
-      const RawResource* resource = table.Get(i);
-      if (!resource) {
-        list.push_back(nullptr);
-        continue;
-      }
-      Json entry{{"name", Utf8(table.RawName(static_cast<size_t>(i)))}};
-      if (!(kind.NameAlone && resource->Record.empty())) {
-        std::string file = std::string("raw/") + kind.Key + "/" + std::to_string(i) + ".bin";
-        Bytes(file, resource->Record);
-        entry["raw"] = file;
-      }
-      list.push_back(entry);
     }
     return list;
   }
