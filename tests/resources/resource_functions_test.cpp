@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +25,8 @@ namespace {
 // Pictures the games load, written once per test run.
 std::string PictureFolder() {
   static const std::string folder = [] {
-    std::string dir = ::testing::TempDir() + "vorlan_resource_functions";
+    // Per process: CTest runs the cases of this suite side by side.
+    std::string dir = ::testing::TempDir() + "vorlan_resource_functions_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // 100 x 10, each column its own colour, opaque.

@@ -47,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerLoop, ::testing::ValuesIn(kLoopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerLoop, StepsFollowTheRoomSpeedUnlessFast) {
-  GameDef def;
-  def.objects = {{"obj", {}}};
-  def.rooms = {{"room0", {{"obj", 0, 0}}, "", false, 640, 480, 40}};
-  std::string file = BuildGameFile(def, "loop_pace");
-  auto timed = [&](std::vector<std::string> args) {
+  auto timed = [](int32_t speed, std::vector<std::string> args) {
+    GameDef def;
+    def.objects = {{"obj", {}}};
+    def.rooms = {{"room0", {{"obj", 0, 0}}, "", false, 640, 480, speed}};
+    std::string file = BuildGameFile(def, "loop_pace_" + std::to_string(speed));
     args.insert(args.begin(), "--headless");
     args.push_back(file);
     auto start = std::chrono::steady_clock::now();
@@ -60,9 +60,11 @@ TEST(PlayerLoop, StepsFollowTheRoomSpeedUnlessFast) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   // 40 steps at 40 steps per second take about a second; a wait is never
-  // shortened, so only the lower bound is certain.
-  EXPECT_GE(timed({"--steps", "40"}), 0.95);
-  EXPECT_LT(timed({"--fast", "--steps", "40"}), 0.9);
+  // shortened, so a busy machine can only make this longer.
+  EXPECT_GE(timed(40, {"--steps", "40"}), 0.95);
+  // At one step per second the same steps would take 40 seconds; without
+  // waits they end long before that however busy the machine is.
+  EXPECT_LT(timed(1, {"--fast", "--steps", "40"}), 20.0);
 }
 
 }  // namespace
