@@ -11,6 +11,7 @@
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
+#include "particles/particles.h"
 #include "resources/resource_functions.h"
 #include "runtime/collision_functions.h"
 #include "runtime/event_functions.h"
@@ -51,6 +52,7 @@ const ModuleTable kModules[] = {
     {MotionPlanningFunctionTable},
     {CodeFunctionTable},
     {SoundFunctionTable},
+    {ParticleFunctionTable},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "input/input.h"
 #include "graphics/graphics_hooks.h"
+#include "particles/particles.h"
 #include "resources/action_compile.h"
 #include "resources/resource_graphics.h"
 #include "runtime/collision.h"
@@ -99,6 +100,7 @@ void AttachGame(Runner& runner, GameData& game) {
     return false;
   };
   AttachGraphicsHooks(runner);
+  AttachParticles(runner);
   ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 
