@@ -10,6 +10,7 @@
 #include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
+#include "particles/particles.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
 #include "runtime/instance.h"
@@ -31,7 +32,8 @@ Runner::Runner()
       graphics_(ownGraphics_.get()),
       planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)),
-      sound_(std::make_unique<CSoundSystem>(*this)) {
+      sound_(std::make_unique<CSoundSystem>(*this)),
+      particles_(std::make_unique<CParticles>(random_)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

@@ -21,6 +21,7 @@ class CActionLibrary;
 class CInput;
 class CGraphics;
 class CMotionPlanning;
+class CParticles;
 class CSoundSystem;
 
 class Runner {
@@ -58,6 +59,9 @@ class Runner {
   // Potential-field settings and grids of motion planning (kept for the
   // whole run).
   CMotionPlanning& Planning() { return *planning_; }
+  // Particle types and systems and the simple effects (kept for the whole
+  // run, whatever rooms are entered).
+  CParticles& Particles() { return *particles_; }
   // Sound resources' playback slots and the mixer.
   CSoundSystem& Sound() { return *sound_; }
 
@@ -101,6 +105,8 @@ class Runner {
   std::unique_ptr<CSoundSystem> sound_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
+  // Draws from random_, so it goes first.
+  std::unique_ptr<CParticles> particles_;
 };
 
 }  // namespace vorlan
