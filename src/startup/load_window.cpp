@@ -50,7 +50,8 @@ LoadLayout ComputeLoadLayout(const GameSettings& s, bool debug, int screen_width
 std::vector<uint8_t> LabelCoverage(GlyphRasterizer& font, const std::string& text, int width, int height) {
   std::vector<uint8_t> coverage(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
   if (width <= 0 || height <= 0) return coverage;
-  // Integer division rounds a line taller than the label towards its top.
+  // An odd row left over goes below the line, whether the line is shorter
+  // than the label or taller (then cut).
   const int top = (height - font.LineHeight()) / 2;
   int pen = 0;
   for (unsigned char c : text) {

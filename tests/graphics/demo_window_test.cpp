@@ -47,21 +47,24 @@ TEST(DemoWindow, KeysMoveTheShipAndTheWindowShowsTheGame) {
   test::ProcessResult built = test::RunProcess(
       VORLAN_BUILDER_PATH, {VORLAN_SOURCE_DIR "/examples/demo", "--data-only", "-o", (dir / "demo.dat").string()});
   ASSERT_EQ(built.ExitStatus, 0) << built.Stderr;
-  // Left is held for a second once the window has the focus; the
-  // screenshots are of the last step (four seconds at 30 steps a second,
-  // after the key came up however slowly the window appeared) and of the
-  // X screen right after the key came up. Every wait is bounded.
+  // Left is held for two seconds once the window has the focus; then the X
+  // screen is taken, F9 saves the game's own picture and Escape ends the
+  // game. Nothing depends on how fast the window appears; every wait is
+  // bounded (the game ends by itself after 30 seconds).
   const std::string script = R"(
 export SDL_VIDEODRIVER=x11
-"$PLAYER" --seed 1 --steps 120 --screenshot 120:"$DIR/shot.png" "$DIR/demo.dat" 2>"$DIR/player.err" &
+"$PLAYER" --seed 1 --steps 900 "$DIR/demo.dat" 2>"$DIR/player.err" &
 pid=$!
-id=$(timeout 20 xdotool search --sync --name 'Vorlan demo' | head -n 1)
+id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Vorlan demo' | head -n 1)
 if [ -z "$id" ]; then echo "no window" >&2; kill $pid; exit 3; fi
 timeout 10 xdotool windowfocus --sync "$id" || { echo "no focus" >&2; kill $pid; exit 4; }
 xdotool keydown Left
-sleep 1
+sleep 2
 xdotool keyup Left
 import -window root "$DIR/root.png"
+xdotool key F9
+for i in $(seq 50); do [ -f "$DIR/screenshot100.png" ] && break; sleep 0.1; done
+xdotool key Escape
 wait $pid
 )";
   test::ProcessResult played =
@@ -70,11 +73,13 @@ wait $pid
   ASSERT_EQ(played.ExitStatus, 0) << played.Stderr << played.Stdout << ReadText(dir / "player.err");
 
   TBitmap32 shot;
-  ASSERT_TRUE(LoadPng((dir / "shot.png").string(), shot));
+  ASSERT_TRUE(LoadPng((dir / "screenshot100.png").string(), shot)) << "F9 saved no picture";
   ASSERT_EQ(shot.Width(), 480);
   const double x = ShipX(shot);
   ASSERT_GE(x, 0) << "no ship in the screenshot";
-  EXPECT_LT(x, 150) << "the ship started at 240 and Left was held for 30 steps";
+  // Five pixels a step: two seconds take it to the left edge (x 12); a
+  // machine seven times too slow would still move it past 200.
+  EXPECT_LT(x, 200) << "the ship started at 240 and Left was held for two seconds";
 
   // The window on the X screen shows the game's dark background.
   TBitmap32 root;
@@ -114,13 +119,15 @@ TEST(GameWindow, SettingsReachTheXWindow) {
     ASSERT_FALSE(data.empty());
     const std::string script = R"(
 export SDL_VIDEODRIVER=x11
-"$PLAYER" --steps 30 "$DATA" 2>"$DIR/player.err" &
+"$PLAYER" --steps 900 "$DATA" 2>"$DIR/player.err" &
 pid=$!
 id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Window probe' | head -n 1)
 if [ -z "$id" ]; then echo "no window" >&2; kill $pid; exit 3; fi
 xprop -id "$id" _NET_WM_STATE WM_NORMAL_HINTS WM_NAME
 xwininfo -id "$id"
+kill $pid
 wait $pid
+exit 0
 )";
     const fs::path dir = p.Folder();
     test::ProcessResult played =
