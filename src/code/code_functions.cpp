@@ -100,6 +100,8 @@ void ExecuteFile(CInstance& self, CInstance& other, int32_t argc, RValue& result
 
 int32_t ScriptIndex(const RValue& v) { return RoundToInt(v.Real()); }
 
+// With no argument at all it runs script 0, as an index of 0 would.
+
 void ScriptExecute(CInstance& self, CInstance& other, int32_t argc, RValue& result, const RValue* args) {
   CodeState& state = StateOf(self);
   const int32_t index = argc > 0 ? ScriptIndex(args[0]) : 0;
@@ -208,8 +210,6 @@ void ShowError(CInstance& self, CInstance&, int32_t, RValue&, const RValue* args
 const FunctionTableEntry kFunctions[] = {
     {"execute_string", ExecuteString, kVariableArgCount},
     {"execute_file", ExecuteFile, kVariableArgCount},
-    // Bound after the resource functions' own: called with no argument at
-    // all it runs script 0.
     {"script_execute", ScriptExecute, kVariableArgCount},
     {"variable_global_exists", VariableExists<Scope::kGlobal>, 1},
     {"variable_global_get", VariableGet<Scope::kGlobal>, 1},

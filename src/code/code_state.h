@@ -126,6 +126,12 @@ class CodeState {
   bool Execute(CInstance* self, CInstance* other, CCode& code, RValue& result);
   void ExecuteOrReport(CInstance* self, CInstance* other, CCode& code, RValue& result);
   void EvaluateOrError(CInstance* self, CInstance* other, CCode& code, RValue& result);
+  // EvaluateOrError for code that has no other party, as the game's constant
+  // values are computed before any instance exists: every variable reached
+  // through `other` is unknown, so reading one fails as for a variable never
+  // set (real 0 when uninitialised variables read as 0) and writing one fails.
+  void EvaluateWithoutOther(CInstance* self, CCode& code, RValue& result);
+  bool IsAbsentOther(const CInstance* instance) const { return instance == absentOther_; }
   // A script call as code makes it; false when the script failed (result is
   // then "ERROR" and the last error text names the script) or is missing.
   // The arguments are moved out of args.
@@ -174,6 +180,8 @@ class CodeState {
   std::string lastError_;
   std::vector<std::string> errorHeadings_;
   int32_t depth_ = 0;
+  // The stand-in for `other` while EvaluateWithoutOther runs.
+  const CInstance* absentOther_ = nullptr;
   bool loopsLimited_ = false;
   int64_t loopIterationsLeft_ = 0;
   // Lowest stack address nesting may reach, for the thread that runs code.

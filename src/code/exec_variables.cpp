@@ -147,6 +147,7 @@ bool ReadTarget(ExecFrame& f, VarRef& r, int32_t owner, int32_t index, RValue& o
     case owner::kSelf:
     case owner::kOther:
       inst = owner == owner::kOther ? f.Other : f.Self;
+      if (owner == owner::kOther && cs.IsAbsentOther(inst)) return false;
       if (r.Id < kFirstUserVariableId) return cs.Builtins.Read(*inst, r.Id, index, out);
       break;
     case owner::kNoone:
@@ -192,6 +193,7 @@ bool WriteTarget(ExecFrame& f, VarRef& r, int32_t owner, int32_t index, RValue&&
     case owner::kSelf:
     case owner::kOther:
       inst = owner == owner::kOther ? f.Other : f.Self;
+      if (owner == owner::kOther && cs.IsAbsentOther(inst)) return false;
       if (r.Id < kFirstUserVariableId) return cs.Builtins.Write(*inst, r.Id, index, value);
       inst->Locals.FindOrAddCached(r.Id, r.Hint).Slot(index) = std::move(value);
       return true;
@@ -419,7 +421,8 @@ class BuiltinRead final : public ExprNode {
   BuiltinRead(int32_t position, int32_t id, bool other)
       : ExprNode(position), id_(id), other_(other) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    if (f.State.Builtins.Read(other_ ? *f.Other : *f.Self, id_, 0, out)) return true;
+    CInstance& instance = other_ ? *f.Other : *f.Self;
+    if ((!other_ || !f.State.IsAbsentOther(&instance)) && f.State.Builtins.Read(instance, id_, 0, out)) return true;
     return ReadFailed(f, id_, Position, 0, out);
   }
   bool IsPure() const override { return true; }

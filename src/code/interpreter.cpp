@@ -70,6 +70,16 @@ void CodeState::EvaluateOrError(CInstance* self, CInstance* other, CCode& code, 
   if (!Execute(self, other, code, result)) result = RValue::String("ERROR");
 }
 
+void CodeState::EvaluateWithoutOther(CInstance* self, CCode& code, RValue& result) {
+  // Functions still get an instance to pass on; only variables through it
+  // are refused.
+  CInstance absent(runner_, 0, 0);
+  const CInstance* saved = absentOther_;
+  absentOther_ = &absent;
+  EvaluateOrError(self, &absent, code, result);
+  absentOther_ = saved;
+}
+
 namespace {
 // As RelocateValues, field by field: the arguments were just written, and
 // one wide copy of two fresh narrower stores stalls the processor on every

@@ -1,5 +1,8 @@
 #include "code/module_bindings.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "actions/action_functions.h"
 #include "code/code_functions.h"
 #include "code/function_registry.h"
@@ -29,7 +32,7 @@ namespace {
 // One entry per module: its table of implementations. A module adds itself
 // with a line here (declare its table function in its own header).
 struct ModuleTable {
-  const FunctionTableEntry* (*table)(size_t& count);
+  FunctionTableSource table;
 };
 
 const ModuleTable kModules[] = {
@@ -57,16 +60,27 @@ const ModuleTable kModules[] = {
 
 }  // namespace
 
+std::vector<std::string> BindFunctionTables(FunctionRegistry& registry, std::span<const FunctionTableSource> tables) {
+  std::vector<std::string> problems;
+  // A name two entries bind would silently take the later implementation,
+  // whichever module happens to come last.
+  std::unordered_set<std::string_view> bound;
+  for (const FunctionTableSource table : tables) {
+    if (!table) continue;
+    size_t count = 0;
+    const FunctionTableEntry* entries = table(count);
+    for (size_t i = 0; i < count; ++i)
+      if (!bound.insert(entries[i].name).second) problems.push_back(std::string(entries[i].name) + " (bound twice)");
+    for (std::string& name : registry.Bind(entries, count)) problems.push_back(std::move(name));
+  }
+  return problems;
+}
+
 std::vector<std::string> InstallBuiltinFunctions(FunctionRegistry& registry) {
   registry.RegisterStandardFunctions();
-  std::vector<std::string> mismatched;
-  for (const ModuleTable& module : kModules) {
-    if (!module.table) continue;
-    size_t count = 0;
-    const FunctionTableEntry* entries = module.table(count);
-    for (std::string& name : registry.Bind(entries, count)) mismatched.push_back(std::move(name));
-  }
-  return mismatched;
+  std::vector<FunctionTableSource> tables;
+  for (const ModuleTable& module : kModules) tables.push_back(module.table);
+  return BindFunctionTables(registry, tables);
 }
 
 }  // namespace vorlan

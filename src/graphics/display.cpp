@@ -270,17 +270,33 @@ void Display::ResetDisplayMode() {
 
 void Display::DisplayMouse(int32_t& x, int32_t& y) const {
   x = y = 0;
+  if (CursorInClient) {
+    CursorInClient(x, y);
+    x += ClientX();
+    y += ClientY();
+    return;
+  }
   if (window_) window_->GlobalMouse(x, y);
 }
 
 void Display::SetDisplayMouse(int32_t x, int32_t y) {
-  if (window_) window_->SetGlobalMouse(x, y);
+  if (window_ && !window_->Headless()) window_->SetGlobalMouse(x, y);
+  if (CursorPlaced) CursorPlaced(x - ClientX(), y - ClientY());
 }
 
 void Display::WindowMouse(int32_t& x, int32_t& y) const {
   DisplayMouse(x, y);
   x -= ClientX();
   y -= ClientY();
+}
+
+void Display::MouseInRegion(int32_t& x, int32_t& y) const {
+  int32_t cx = 0, cy = 0;
+  WindowMouse(cx, cy);
+  x = cx;
+  y = cy;
+  // Without a window nothing is scaled.
+  if (window_) Layout().ClientToRegion(cx, cy, x, y);
 }
 
 void Display::SetWindowMouse(int32_t x, int32_t y) { SetDisplayMouse(ClientX() + x, ClientY() + y); }
@@ -465,6 +481,7 @@ bool Display::EndFrame() {
   if (!HasDevice()) return false;
   frameOpen_ = false;
   if (!PresentFrame()) ResetDisplayDevice();
+  if (FrameEnded) FrameEnded();
   return true;
 }
 
@@ -474,15 +491,8 @@ bool Display::PresentFrame() {
   device_.Flush();
   int32_t dw = 0, dh = 0;
   window_->DrawableSize(dw, dh);
-  const RRegionLayout layout = Layout();
-  const RRegionRect r = layout.RegionRect();
-  // Client points to drawable pixels (they differ on high-DPI screens).
-  const double fx = layout.ClientWidth > 0 ? static_cast<double>(dw) / layout.ClientWidth : 1.0;
-  const double fy = layout.ClientHeight > 0 ? static_cast<double>(dh) / layout.ClientHeight : 1.0;
-  const int32_t x0 = RoundToInt(r.X * fx);
-  const int32_t x1 = RoundToInt((r.X + r.W) * fx);
-  const int32_t y0 = RoundToInt(r.Y * fy);
-  const int32_t y1 = RoundToInt((r.Y + r.H) * fy);
+  const RRegionRect r = Layout().PixelRect(dw, dh);
+  const int32_t x0 = r.X, x1 = r.X + r.W, y0 = r.Y, y1 = r.Y + r.H;
 
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);

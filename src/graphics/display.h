@@ -126,10 +126,26 @@ class Display {
   // resets the device; true when the screen accepts it.
   bool SetDisplayMode(const RDisplayModeRequest& request);
   void ResetDisplayMode();
+  // The game's cursor in screen points.
   void DisplayMouse(int32_t& x, int32_t& y) const;
+  // Moves the system's cursor and tells `CursorPlaced` where it went.
   void SetDisplayMouse(int32_t x, int32_t y);
+  // The game's cursor in client-area points (window_mouse_get_*).
   void WindowMouse(int32_t& x, int32_t& y) const;
   void SetWindowMouse(int32_t x, int32_t y);
+  // The game's cursor in region pixels.
+  void MouseInRegion(int32_t& x, int32_t& y) const;
+
+  // Where the game's cursor is, in client-area points. Games must see one
+  // cursor whichever function they ask (mouse_x, display_mouse_get_x,
+  // window_mouse_get_x, the view mouse functions), and with a replayed
+  // input script the system's cursor never moves: so the input module's
+  // cursor answers once it is attached. Unset: the system's cursor.
+  std::function<void(int32_t& x, int32_t& y)> CursorInClient;
+  // Told where a mouse setter put the cursor (client-area points), so the
+  // game sees the new place at once rather than when the system reports
+  // the move, and also where no system cursor exists (headless).
+  std::function<void(int32_t x, int32_t y)> CursorPlaced;
 
   RRegionLayout Layout() const;
   RRegionRect GetRegionRect() const { return Layout().RegionRect(); }
@@ -165,6 +181,10 @@ class Display {
 
   // Called before every device reset: surfaces do not survive one.
   std::function<void()> BeforeReset;
+  // Called after every EndFrame, with the frame still in the back buffer:
+  // the only way to see the frames of a transition, which all fall within
+  // one step.
+  std::function<void()> FrameEnded;
 
  private:
   PlatformDisplayMode EffectiveMode() const;

@@ -7,6 +7,7 @@
 #include "graphics/resource_pictures.h"
 #include "graphics/room_draw.h"
 #include "graphics/transitions.h"
+#include "input/input.h"
 #include "runtime/game_loop.h"
 #include "runtime/runner.h"
 
@@ -27,6 +28,18 @@ void Connect(Runner& runner) {
     if (view < 0 || view >= static_cast<int32_t>(map.Entries.size())) return false;
     const RViewMouseEntry& e = map.Entries[static_cast<size_t>(view)];
     return e.Active && RoomToPortPoint(e, x, y, px, py);
+  };
+  // One cursor for every mouse function: the input module's.
+  g.Screen.CursorInClient = [r](int32_t& x, int32_t& y) {
+    x = r->Input().CursorClientX();
+    y = r->Input().CursorClientY();
+  };
+  g.Screen.CursorPlaced = [r](int32_t x, int32_t y) {
+    PlatformInputEvent move;
+    move.Type = PlatformInputEvent::kMouseMove;
+    move.X = x;
+    move.Y = y;
+    r->Input().Handle(move);
   };
 }
 

@@ -24,6 +24,16 @@ RRegionRect RRegionLayout::RegionRect() const {
   return r;
 }
 
+RRegionRect RRegionLayout::PixelRect(int32_t dw, int32_t dh) const {
+  const RRegionRect r = RegionRect();
+  const double fx = ClientWidth > 0 ? static_cast<double>(dw) / ClientWidth : 1.0;
+  const double fy = ClientHeight > 0 ? static_cast<double>(dh) / ClientHeight : 1.0;
+  // Both edges are scaled, so neighbouring bands meet without a gap.
+  const int32_t x0 = RoundToInt(r.X * fx), x1 = RoundToInt((int64_t{r.X} + r.W) * fx);
+  const int32_t y0 = RoundToInt(r.Y * fy), y1 = RoundToInt((int64_t{r.Y} + r.H) * fy);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void RRegionLayout::ClientToRegion(int32_t dx, int32_t dy, int32_t& x, int32_t& y) const {
   if (Scale == 0) {
     x = RoundToInt(static_cast<double>(int64_t{dx} * RegionWidth) / std::max(ClientWidth, 1));

@@ -29,6 +29,9 @@ struct RRegionLayout {
   // The rectangle of the client area the region is shown in, centred; it
   // may be larger than the client area.
   RRegionRect RegionRect() const;
+  // RegionRect in the pixels of a drawable of dw x dh, which is larger
+  // than the client area (counted in points) on high-DPI screens.
+  RRegionRect PixelRect(int32_t dw, int32_t dh) const;
   // A point of the client area (relative to its top-left) to region pixels.
   void ClientToRegion(int32_t dx, int32_t dy, int32_t& x, int32_t& y) const;
   // A region point to the client area (relative to its top-left). Its

@@ -154,12 +154,6 @@ void DrawView(Runner& runner, CGraphics& g, CRoom& room, const RCull& cull) {
   }
 }
 
-void MouseInRegion(CGraphics& g, int32_t& x, int32_t& y) {
-  int32_t sx = 0, sy = 0;
-  g.Screen.DisplayMouse(sx, sy);
-  g.Screen.WindowToRegion(sx, sy, x, y);
-}
-
 }  // namespace
 
 void SizeRegionToRoom(Runner& runner) {
@@ -280,7 +274,7 @@ void DrawInstanceSprite(Runner& runner, const CInstance& inst) {
 void ViewMouse(Runner& runner, int32_t view, int32_t& x, int32_t& y) {
   CGraphics& g = runner.Graphics();
   int32_t mx = 0, my = 0;
-  MouseInRegion(g, mx, my);
+  g.Screen.MouseInRegion(mx, my);
   x = mx;
   y = my;
   if (view < 0 || view >= static_cast<int32_t>(g.ViewMouse.Entries.size())) return;
@@ -291,7 +285,7 @@ void ViewMouse(Runner& runner, int32_t view, int32_t& x, int32_t& y) {
 void ViewsMouse(Runner& runner, int32_t& x, int32_t& y) {
   CGraphics& g = runner.Graphics();
   int32_t mx = 0, my = 0;
-  MouseInRegion(g, mx, my);
+  g.Screen.MouseInRegion(mx, my);
   ViewsPortToRoom(g.ViewMouse, mx, my, x, y);
 }
 

@@ -97,6 +97,8 @@ void PlatformGLWindow::SetCaption(const std::string& caption) {
   SDL_SetWindowTitle(Win(window_), Cp1252ToUtf8(caption).c_str());
 }
 
+std::string PlatformGLWindow::SystemCaption() const { return SDL_GetWindowTitle(Win(window_)); }
+
 void PlatformGLWindow::SetBordered(bool bordered) {
   SDL_SetWindowBordered(Win(window_), bordered ? SDL_TRUE : SDL_FALSE);
 }

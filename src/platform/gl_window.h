@@ -39,6 +39,8 @@ class PlatformGLWindow {
 
   // Caption in Windows-1252; converted at this edge.
   void SetCaption(const std::string& caption);
+  // The caption as the system has it (UTF-8).
+  std::string SystemCaption() const;
   void SetBordered(bool bordered);
   void SetResizable(bool resizable);
   void SetAlwaysOnTop(bool on_top);

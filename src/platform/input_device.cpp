@@ -109,11 +109,15 @@ int32_t VirtualKeyFromSdl(int32_t keycode, int32_t scancode, bool numLock) {
 
 struct PlatformInputDevice::Opened {
   std::array<SDL_Joystick*, 2> Joysticks{nullptr, nullptr};
-  std::array<SDL_JoystickID, 2> Ids{-1, -1};
 };
 
 PlatformInputDevice::PlatformInputDevice(bool systemJoysticks) : opened_(std::make_unique<Opened>()) {
-  if (systemJoysticks) joysticksStarted_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (!systemJoysticks) return;
+  // Games read joysticks whether or not their window has the focus (they
+  // freeze on their own when the game settings say so); SDL would
+  // otherwise drop joystick input while no window of the program has it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  joysticksStarted_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
 PlatformInputDevice::~PlatformInputDevice() {
@@ -199,19 +203,41 @@ void PlatformInputDevice::Poll(std::vector<PlatformInputEvent>& out) {
   }
 }
 
+void PlatformInputDevice::RefreshJoysticks() {
+  SDL_JoystickUpdate();
+  std::array<SDL_Joystick*, 2>& slots = opened_->Joysticks;
+  for (SDL_Joystick*& joy : slots) {
+    if (joy != nullptr && !SDL_JoystickGetAttached(joy)) {
+      SDL_JoystickClose(joy);
+      joy = nullptr;
+    }
+  }
+  if (slots[0] != nullptr && slots[1] != nullptr) return;
+  // A joystick keeps its number while it stays plugged in: unplugging the
+  // first does not turn the second into the first. Free numbers go to the
+  // devices no number holds yet, in the system's order.
+  const int count = SDL_NumJoysticks();
+  bool opened = false;
+  for (int device = 0; device < count; ++device) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+    bool held = false;
+    for (SDL_Joystick* joy : slots)
+      if (joy != nullptr && SDL_JoystickInstanceID(joy) == id) held = true;
+    if (held) continue;
+    SDL_Joystick** free = slots[0] == nullptr ? &slots[0] : slots[1] == nullptr ? &slots[1] : nullptr;
+    if (free == nullptr) break;
+    *free = SDL_JoystickOpen(device);
+    opened = opened || *free != nullptr;
+  }
+  // A joystick just opened reports its position from the next update on.
+  if (opened) SDL_JoystickUpdate();
+}
+
 bool PlatformInputDevice::ReadJoystick(int32_t index, PlatformJoystickState& state) {
   if (!joysticksStarted_ || index < 0 || index > 1) return false;
-  SDL_JoystickUpdate();
-  SDL_Joystick*& joy = opened_->Joysticks[static_cast<size_t>(index)];
-  if (joy != nullptr && !SDL_JoystickGetAttached(joy)) {
-    SDL_JoystickClose(joy);
-    joy = nullptr;
-  }
-  if (joy == nullptr) {
-    if (SDL_NumJoysticks() <= index) return false;
-    joy = SDL_JoystickOpen(index);
-    if (joy == nullptr) return false;
-  }
+  RefreshJoysticks();
+  SDL_Joystick* joy = opened_->Joysticks[static_cast<size_t>(index)];
+  if (joy == nullptr) return false;
   const char* name = SDL_JoystickName(joy);
   state.Name = name != nullptr ? Utf8ToCp1252(name) : std::string();
   if (state.Name.size() > 32) state.Name.resize(32);

@@ -70,6 +70,9 @@ class PlatformInputDevice {
   void SetNumLock(bool on);
 
  private:
+  // Closes joysticks that were unplugged and opens newly plugged ones into
+  // the free numbers.
+  void RefreshJoysticks();
   struct Opened;
   bool joysticksStarted_ = false;
   std::unique_ptr<Opened> opened_;

@@ -20,28 +20,6 @@ namespace vorlan {
 
 namespace {
 
-// Constants the runtime's own functions take. The language defines the
-// full table of built-in constants; these are added only where it has not.
-struct NamedValue {
-  const char* name;
-  double value;
-};
-const NamedValue kRuntimeConstants[] = {
-    {"self", -1},        {"other", -2},           {"all", -3},           {"noone", -4},
-    {"global", -5},      {"local", -7},           {"true", 1},           {"false", 0},
-    {"ev_create", 0},    {"ev_destroy", 1},       {"ev_step", 3},        {"ev_alarm", 2},
-    {"ev_keyboard", 5},  {"ev_mouse", 6},         {"ev_collision", 4},   {"ev_other", 7},
-    {"ev_draw", 8},      {"ev_keypress", 9},      {"ev_keyrelease", 10}, {"ev_trigger", 11},
-    {"ev_outside", 0},   {"ev_boundary", 1},      {"ev_game_start", 2},  {"ev_game_end", 3},
-    {"ev_room_start", 4}, {"ev_room_end", 5},     {"ev_no_more_lives", 6}, {"ev_animation_end", 7},
-    {"ev_end_of_path", 8}, {"ev_no_more_health", 9}, {"ev_user0", 10},   {"ev_user1", 11},
-    {"ev_user2", 12},    {"ev_user3", 13},        {"ev_user4", 14},      {"ev_user5", 15},
-    {"ev_user6", 16},    {"ev_user7", 17},        {"ev_user8", 18},      {"ev_user9", 19},
-    {"ev_user10", 20},   {"ev_user11", 21},       {"ev_user12", 22},     {"ev_user13", 23},
-    {"ev_user14", 24},   {"ev_user15", 25},       {"ev_close_button", 30}, {"ev_step_normal", 0},
-    {"ev_step_begin", 1}, {"ev_step_end", 2},
-};
-
 template <typename Table>
 bool FindIn(const Table& table, std::string_view name, double& value) {
   int32_t index = table.Find(std::string(name));
@@ -75,10 +53,6 @@ void AttachGame(Runner& runner, GameData& game) {
   CodeState& code = runner.Code();
   if (code.Functions.Count() == 0) InstallBuiltinFunctions(code.Functions);
   code.TreatUninitializedAsZero = game.Settings.TreatUninitializedAsZero;
-  for (const NamedValue& c : kRuntimeConstants) {
-    RValue existing;
-    if (!code.Constants.Find(c.name, existing)) code.Constants.AddConstant(c.name, RValue(c.value));
-  }
   GameData* g = &game;
   CodeState* state = &code;
   code.ResourceNames = [g, state](std::string_view name, double& value) {
@@ -122,7 +96,7 @@ bool DefineGameConstants(Runner& runner, const SetupMessage& message) {
     }
     CInstance scratch(runner, 0, 0);
     RValue result;
-    code.EvaluateOrError(&scratch, &scratch, value, result);
+    code.EvaluateWithoutOther(&scratch, value, result);
     code.ClearError();
     code.Constants.AddConstant(name, result);
   }

@@ -534,8 +534,9 @@ void CSoundEngine::StopSlot(int32_t slot) {
   std::lock_guard lock(mutex_);
   Slot* s = Find(slot);
   if (s == nullptr) return;
+  // The media stream knows only its file: any sound of that file stops it.
   if (s->Kind == sound_kind::kMultimedia) {
-    if (mediaSlot_ == slot && mediaFile_ == s->File) StopMedia();
+    if (!mediaFile_.empty() && mediaFile_ == s->File) StopMedia();
     return;
   }
   StopVoices(*s);
@@ -550,7 +551,11 @@ bool CSoundEngine::SlotIsPlaying(int32_t slot) {
   std::lock_guard lock(mutex_);
   Slot* s = Find(slot);
   if (s == nullptr || !mixer_) return false;
-  if (s->Kind == sound_kind::kMultimedia && (mediaSlot_ != slot || mediaFile_ != s->File)) return false;
+  if (s->Kind == sound_kind::kMultimedia) {
+    if (mediaFile_.empty() || mediaFile_ != s->File) return false;
+    s = Find(mediaSlot_);
+    if (s == nullptr) return false;
+  }
   Use();
   for (const Voice& v : s->Voices) {
     ALint state = AL_STOPPED;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/numbers.h"
+#include "resources/system_font.h"
 
 namespace vorlan {
 
@@ -46,7 +47,26 @@ LoadLayout ComputeLoadLayout(const GameSettings& s, bool debug, int screen_width
   return l;
 }
 
+std::vector<uint8_t> LabelCoverage(GlyphRasterizer& font, const std::string& text, int width, int height) {
+  std::vector<uint8_t> coverage(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+  if (width <= 0 || height <= 0) return coverage;
+  // Integer division rounds a line taller than the label towards its top.
+  const int top = (height - font.LineHeight()) / 2;
+  int pen = 0;
+  for (unsigned char c : text) {
+    if (pen >= width) break;
+    font.Draw(c, pen, top, coverage, width, 0, 0, width, height);
+    const GlyphRasterizer::Metrics m = font.Measure(c);
+    pen += m.HasAbc ? m.A + m.B + m.C : m.TextWidth;
+  }
+  return coverage;
+}
+
 namespace {
+
+// The label's font: the system's small dialog text.
+constexpr int kLabelFontSize = 8;
+const char* const kLabelFont = "Arial";
 
 class HeadlessLoadWindow : public LoadWindow {
  public:
@@ -103,9 +123,10 @@ class SdlLoadWindow : public LoadWindow {
   }
 
   void Hide() override {
-    for (SDL_Texture* t : {image_, back_, front_})
+    for (SDL_Texture* t : {image_, back_, front_, label_})
       if (t) SDL_DestroyTexture(t);
-    image_ = back_ = front_ = nullptr;
+    image_ = back_ = front_ = label_ = nullptr;
+    label_font_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -156,7 +177,31 @@ class SdlLoadWindow : public LoadWindow {
         }
       }
     }
+    if (layout_.LabelVisible) DrawLabel();
     SDL_RenderPresent(renderer_);
+  }
+
+  void DrawLabel() {
+    if (text_ != label_text_ || !label_) {
+      if (label_) SDL_DestroyTexture(label_);
+      label_ = nullptr;
+      label_text_ = text_;
+      if (!label_font_) label_font_ = OpenSystemFont(kLabelFont, kLabelFontSize, false, false);
+      const Rect& r = layout_.Label;
+      if (!label_font_ || r.W <= 0 || r.H <= 0) return;
+      const std::vector<uint8_t> coverage = LabelCoverage(*label_font_, text_, r.W, r.H);
+      // Black text; the label itself is transparent.
+      std::vector<uint32_t> pixels(coverage.size());
+      for (size_t i = 0; i < coverage.size(); ++i) pixels[i] = uint32_t{coverage[i]} << 24;
+      label_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.W, r.H);
+      if (!label_) return;
+      SDL_UpdateTexture(label_, nullptr, pixels.data(), r.W * 4);
+      SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
+    }
+    if (!label_) return;
+    const Rect& r = layout_.Label;
+    SDL_Rect dst{r.X, r.Y, r.W, r.H};
+    SDL_RenderCopy(renderer_, label_, nullptr, &dst);
   }
 
   bool video_ = false;
@@ -165,6 +210,9 @@ class SdlLoadWindow : public LoadWindow {
   SDL_Texture* image_ = nullptr;
   SDL_Texture* back_ = nullptr;
   SDL_Texture* front_ = nullptr;
+  SDL_Texture* label_ = nullptr;
+  std::string label_text_;
+  std::unique_ptr<GlyphRasterizer> label_font_;
   SDL_Rect front_size_{};
   LoadLayout layout_;
   std::string text_;

@@ -1,10 +1,14 @@
 #pragma once
 // The window shown while a game loads: the game's loading image with an
-// optional progress bar made of its two bar images.
+// optional progress bar made of its two bar images, and in debug mode the
+// text of the loading step.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gamedata/game_settings.h"
+#include "resources/font.h"
 
 namespace vorlan {
 
@@ -30,6 +34,11 @@ struct LoadLayout {
 LoadLayout ComputeLoadLayout(const GameSettings& settings, bool debug, int screen_width, int screen_height);
 // Width of the filled bar: percent of the empty bar, rounded half to even.
 int FullBarWidth(int percent, int empty_width);
+
+// The step text as the label shows it: one line from the label's left edge,
+// centred vertically, cut at the label's edges. Coverage 0..255, width x
+// height bytes row by row.
+std::vector<uint8_t> LabelCoverage(GlyphRasterizer& font, const std::string& text, int width, int height);
 
 class LoadWindow {
  public:

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "code/function_registry.h"
 #include "code/module_bindings.h"
 
@@ -40,6 +44,31 @@ TEST(BuiltinFunctionList, BindingChecksNamesAndCounts) {
   EXPECT_EQ(registry.Bind(table, 3), (std::vector<std::string>{"abs_typo", "sqrt"}));
   EXPECT_EQ(registry.At(registry.Find("abs")).Implementation, &Nothing);
   EXPECT_EQ(registry.At(registry.Find("sqrt")).Implementation, nullptr);
+}
+
+const FunctionTableEntry kFirstTable[] = {{"abs", Nothing, 1}, {"sign", Nothing, 1}};
+const FunctionTableEntry kSecondTable[] = {{"sqrt", Nothing, 1}, {"abs", Nothing, 1}, {"sqrt", Nothing, 1}};
+const FunctionTableEntry* FirstTable(size_t& count) {
+  count = std::size(kFirstTable);
+  return kFirstTable;
+}
+const FunctionTableEntry* SecondTable(size_t& count) {
+  count = std::size(kSecondTable);
+  return kSecondTable;
+}
+
+// The real tables are checked by IdsAndCountsAreFixed; this shows that a
+// name bound by two modules, or twice by one, would make that check fail.
+TEST(BuiltinFunctionList, NameBoundTwiceIsReported) {
+  FunctionRegistry registry;
+  registry.RegisterStandardFunctions();
+  const FunctionTableSource tables[] = {FirstTable, nullptr, SecondTable};
+  EXPECT_EQ(BindFunctionTables(registry, tables),
+            (std::vector<std::string>{"abs (bound twice)", "sqrt (bound twice)"}));
+  const FunctionTableSource distinct[] = {FirstTable};
+  FunctionRegistry clean;
+  clean.RegisterStandardFunctions();
+  EXPECT_TRUE(BindFunctionTables(clean, distinct).empty());
 }
 
 }  // namespace

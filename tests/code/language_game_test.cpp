@@ -57,6 +57,70 @@ TEST(LanguageGame, ScriptsWithGlobalsAndConstants) {
   EXPECT_EQ(g.Errors, std::vector<std::string>());
 }
 
+// The operators, conversions, arrays and switch as a game's events run
+// them: code stored by the builder, compiled at start, arrays that live on
+// the instance from one event to the next.
+TEST(LanguageGame, OperatorsConversionsArraysAndSwitch) {
+  GameDef def;
+  def.scripts = {
+      "outer=argument0 = argument0 * 10; inner(1, 2, 3); return argument0 + argument[2];",
+      "inner=return argument2;",
+  };
+  def.objects = {
+      {"obj_main",
+       {{"create", 0,
+         "trace(7 div 2, -7 div 2, 7 mod -2, -7 mod 2, string(5.5 mod 2), 10000000000 div 3, 10000000000 mod 3);\n"
+         "trace(1 + 2 * 3 - 4 / 2, 2 + 3 << 1, 1 | 2 & 3, 5 ^ 1, ~0, -5 >> 62, 1 << 64, 3 * 'ab');\n"
+         "trace(3 == 3.00000000000001, 'ab' < 'abc', 'abc' < 'abd', !0.4, 2 xor 0, 1 and 0.5 or 0);\n"
+         "trace(string(0.5), string(-2.333), string(1000000000000000), string(123456789.987), real(' 12.5e1 '), real(''));\n"
+         "trace(real('1,5'), execute_string(\"return 'a' + 1\"), 'after');\n"
+         "a[0] = 'zero'; a[3] = 3; a[2, 5] = 25;\n"
+         "trace(a, a[0, 0], a[3], a[0, 3], a[2, 5], a[2, 4]);\n"
+         "var v; v[1] = 5; v = 'x'; global.g[1, 1] = 7;\n"
+         "trace(v, v[1], global.g[1, 1], variable_global_array2_get('g', 1, 1));\n"
+         "var k; out = '';\n"
+         "for (k = 0; k < 5; k += 1) {\n"
+         "  switch (k) {\n"
+         "    case 0: out += 'a';\n"
+         "    case 1: out += 'b'; break;\n"
+         "    default: out += 'd'; continue;\n"
+         "    case 3: out += 'never';\n"
+         "  }\n"
+         "  out += string(k);\n"
+         "}\n"
+         "switch ('x' + 'y') { case 'xy': r = 'string'; break; default: r = 'none'; }\n"
+         "switch (1) { case '1': r2 = 'string'; break; case 1.0: r2 = 'real'; }\n"
+         "switch (0.1 + 0.2) { case 0.3: r3 = 'close'; break; default: r3 = 'exact'; }\n"
+         "trace(out, r, r2, r3, outer(4), argument0);"},
+        {"step", 0,
+         "trace(a[2, 5] + a[3], a, variable_local_exists('v'), variable_local_exists('out'));\n"
+         "trace(a[7]);"}}},
+  };
+  def.rooms = {{"room0", {{"obj_main", 0, 0}}}};
+  PlayedGame g(def, "lang_operators");
+  g.Start();
+  EXPECT_EQ(g.TakeTrace(),
+            "3 -3 1 -1 1.50 3333333333 1 | "
+            "5 10 3 4 -1 3 0 ababab | "
+            "1 1 1 1 1 1 | "
+            "0.50 -2.33 1000000000000000 123456790.00 125 0 | "
+            "0 0 after | "
+            "zero zero 3 3 25 0 | "
+            "x 5 7 7 | "
+            "ab0b1ddd string real exact 40 0");
+  ASSERT_EQ(g.Errors.size(), 2u) << testing::PrintToString(g.Errors);
+  EXPECT_NE(g.Errors[0].find("Error in function real()."), std::string::npos) << g.Errors[0];
+  // Folded at compile time, so it is the text's compile error that shows.
+  EXPECT_EQ(g.Errors[1].rfind("COMPILATION ERROR in string to be executed\r", 0), 0u) << g.Errors[1];
+  EXPECT_NE(g.Errors[1].find("Wrong type of arguments to +."), std::string::npos) << g.Errors[1];
+  g.Errors.clear();
+  g.Step();
+  // The read past the array's end stops the step's code before its trace.
+  EXPECT_EQ(g.TakeTrace(), "28 zero 0 1");
+  ASSERT_EQ(g.Errors.size(), 1u);
+  EXPECT_NE(g.Errors[0].find("Unknown variable a or array index out of bounds"), std::string::npos) << g.Errors[0];
+}
+
 TEST(LanguageGame, TriggersRaiseTheirEventWhileTheConditionHolds) {
   GameDef def;
   def.triggers = {
@@ -136,23 +200,31 @@ TEST(LanguageGame, EveryErrorEndsTheGameWhenTheSettingsSaySo) {
 }
 
 // Constants are evaluated for a stand-in instance: a game without any
-// object defines them too. A value text that does not compile stops.
+// object defines them too. There is no other instance then, so a value that
+// reads through other fails like a read of a variable never set. A value
+// text that does not compile stops.
 TEST(LanguageGame, GameConstantsNeedNoObjectAndStopAtAnInvalidOne) {
   struct Case {
     std::vector<std::pair<std::string, std::string>> constants;
+    bool uninitializedAsZero;
     bool defined;
     std::string message;
     std::string values;  // of the constants, in order, when defined
   };
   const std::vector<Case> cases = {
-      {{{"k", "x + 3"}, {"twice", "k * 2"}, {"  spaced\t", "'s'"}, {"c_red", "5"}}, true, "", "3 6 s 5"},
-      {{{"a", "1"}, {"b", "1 +"}}, false, "Value for constant b  is not valid.", ""},
-      {{{"9lives", "1"}}, false, "Constant name 9lives  is not valid.", ""},
-      {{{"a b", "1"}}, false, "Constant name a b  is not valid.", ""},
+      {{{"k", "x + 3"}, {"twice", "k * 2"}, {"  spaced\t", "'s'"}, {"c_red", "5"}}, false, true, "", "3 6 s 5"},
+      {{{"ox", "other.x"}, {"oy", "-other.y + self.y"}, {"ov", "other.v"}, {"sx", "self.x + 1"}, {"m", "m2 + 1"},
+        {"after", "ox + 'x'"}},
+       false, true, "", "ERROR ERROR ERROR 1 ERROR ERRORx"},
+      {{{"ox", "other.x + 4"}, {"ov", "other.v"}, {"m", "m2 + 1"}}, true, true, "", "4 0 1"},
+      {{{"a", "1"}, {"b", "1 +"}}, false, false, "Value for constant b  is not valid.", ""},
+      {{{"9lives", "1"}}, false, false, "Constant name 9lives  is not valid.", ""},
+      {{{"a b", "1"}}, false, false, "Constant name a b  is not valid.", ""},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     GameDef def;
     def.constants = cases[i].constants;
+    if (cases[i].uninitializedAsZero) def.settings = {{"TreatUninitializedAsZero", true}};
     def.rooms = {{"room0"}};
     GameData game = BuildGame(def, "lang_constants_" + std::to_string(i));
     Runner runner;

@@ -62,6 +62,9 @@ void GfxTest::SetUp() {
   g->RoomToPort = nullptr;
   g->ParticleDepthBelow = nullptr;
   g->DrawParticlesNear = nullptr;
+  g->Screen.CursorInClient = nullptr;
+  g->Screen.CursorPlaced = nullptr;
+  g->Screen.FrameEnded = nullptr;
   g->Text.SetResources(nullptr, nullptr);
   g->Text.CurrentFont = -1;
   g->Text.HAlign = g->Text.VAlign = 0;

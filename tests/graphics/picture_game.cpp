@@ -79,8 +79,7 @@ std::string FirstRoomName(const std::string& roomEntry) {
 
 }  // namespace
 
-std::optional<TBitmap32> PictureProject::Shoot(int64_t steps, int64_t shotStep,
-                                               const std::vector<std::string>& extraArgs) {
+std::string PictureProject::Build() {
   std::string order;
   for (size_t i = 0; i < Rooms.size(); ++i) order += (i > 0 ? ", \"" : "\"") + FirstRoomName(Rooms[i]) + "\"";
   File("game.json", "{\n\"format\": 1,\n\"settings\": " + Settings + ",\n\"sprites\": " + List(Sprites) +
@@ -91,7 +90,13 @@ std::optional<TBitmap32> PictureProject::Shoot(int64_t steps, int64_t shotStep,
   test::ProcessResult built =
       test::RunProcess(VORLAN_BUILDER_PATH, {(fs::path(folder_) / "project").string(), "--data-only", "-o", data});
   EXPECT_EQ(built.ExitStatus, 0) << built.Stderr;
-  if (built.ExitStatus != 0) return std::nullopt;
+  return built.ExitStatus == 0 ? data : std::string();
+}
+
+std::optional<TBitmap32> PictureProject::Shoot(int64_t steps, int64_t shotStep,
+                                               const std::vector<std::string>& extraArgs) {
+  const std::string data = Build();
+  if (data.empty()) return std::nullopt;
   const std::string shot = (fs::path(folder_) / "shot.png").string();
   std::vector<std::string> args = {"--headless", "--fast", "--seed", "1", "--steps", std::to_string(steps),
                                    "--screenshot", std::to_string(shotStep) + ":" + shot};

@@ -40,6 +40,9 @@ class PictureProject {
   // A room from the JSON of room.json.
   void Room(const std::string& name, const std::string& roomJson);
 
+  // Builds the game into a bare data file; its path, or "" (with the
+  // reason in the test's failures).
+  std::string Build();
   // Builds the game and plays `steps` steps headless (--fast); the
   // screenshot after step `shotStep`. None (with the reason in the test's
   // failures) when something did not work.

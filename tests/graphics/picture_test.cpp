@@ -162,6 +162,53 @@ draw_line_width(90, 100, 150, 110, 4);
   ExpectMatchesReference("shapes", *shot, kTolerance, 0);
 }
 
+TEST(Pictures, CirclePrecisionAndPrimitives) {
+  PictureProject p("primitives");
+  // Precision 4 makes a diamond, 8 an octagon, 64 a round disc; then a
+  // strip with a colour and alpha per vertex, a line strip, points and a
+  // fan.
+  p.Object("obj_drawer", "", {{"draw", 0, R"(
+draw_set_color(0);
+draw_set_circle_precision(4);
+draw_circle(20, 20, 14, false);
+draw_set_circle_precision(8);
+draw_circle(56, 20, 14, true);
+draw_set_circle_precision(64);
+draw_circle(92, 20, 14, false);
+draw_primitive_begin(pr_trianglestrip);
+draw_vertex_color(10, 40, 255, 1);
+draw_vertex_color(10, 66, 65280, 1);
+draw_vertex_color(50, 40, 16711680, 1);
+draw_vertex_color(50, 66, 65535, 0.5);
+draw_primitive_end();
+draw_set_color(255);
+draw_primitive_begin(pr_linestrip);
+draw_vertex(60, 40);
+draw_vertex(80, 66);
+draw_vertex(100, 40);
+draw_vertex(120, 66);
+draw_primitive_end();
+draw_primitive_begin(pr_pointlist);
+for (i = 0; i < 10; i += 1) draw_vertex(10 + i * 4, 74);
+draw_primitive_end();
+draw_set_color(16711680);
+draw_primitive_begin(pr_trianglefan);
+draw_vertex(100, 96);
+draw_vertex(80, 76);
+draw_vertex(120, 76);
+draw_vertex(120, 100);
+draw_primitive_end();
+)"}});
+  p.Room("room0", R"({"width": 128, "height": 104, "background_color": 16777215,
+    "instances": [{"object": "obj_drawer", "x": 0, "y": 0}]})");
+  auto shot = p.Shoot(2, 1);
+  ASSERT_TRUE(shot);
+  ExpectMatchesReference("primitives", *shot, kTolerance, 0);
+  // The diamond's corners lie on the circle, its sides cut inside it.
+  EXPECT_EQ(shot->At(20, 8) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(shot->At(10, 10) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
 TEST(Pictures, TextWithAlignmentsAndLineBreaks) {
   PictureProject p("text");
   p.Fonts = {R"({"name": "fnt_main", "font": "Arial", "size": 12, "first": 32, "last": 127})"};

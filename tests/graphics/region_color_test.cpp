@@ -67,12 +67,40 @@ TEST(RegionLayout, MouseBothWays) {
       {L(800, 600, 320, 240, 0), 400, 300, 160, 120},
       // Odd sizes: 803 div 2 - 641 div 2 = 401 - 320.
       {L(803, 600, 320, 240, 2.003), 81, 60, 0, 0},
+      // Stretched: 7 x 800 / 320 = 17.5 rounds to even.
+      {L(800, 600, 320, 240, 0), 18, 0, 7, 0},
+      // Kept aspect: factor 2 with bands of 80 at the sides.
+      {L(800, 480, 320, 240, -1), 100, 20, 10, 10},
+      {L(800, 480, 320, 240, -1), 80, 0, 0, 0},
   };
   for (const Case& c : toClient) {
     int dx = -99, dy = -99;
     c.layout.RegionToClient(c.x, c.y, dx, dy);
     EXPECT_EQ(dx, c.dx) << c.x << "," << c.y << " scale " << c.layout.Scale;
     EXPECT_EQ(dy, c.dy) << c.x << "," << c.y << " scale " << c.layout.Scale;
+  }
+}
+
+TEST(RegionLayout, PixelRectangleOnHighDensityScreens) {
+  struct Case {
+    RRegionLayout layout;
+    int dw, dh;  // drawable pixels
+    RRegionRect rect;
+  };
+  const Case cases[] = {
+      {L(640, 480, 640, 480, 1), 640, 480, {0, 0, 640, 480}},     // one pixel a point
+      {L(640, 480, 640, 480, 1), 1280, 960, {0, 0, 1280, 960}},   // two pixels a point
+      {L(800, 600, 320, 240, 2), 1600, 1200, {160, 120, 1280, 960}},
+      {L(800, 480, 320, 240, -1), 1200, 720, {120, 0, 960, 720}},  // 1.5 pixels a point
+      // Edges are scaled, not the size: the region at 25..75 becomes 37.5
+      // and 112.5, rounded to 38 and 112 (ties to even).
+      {L(100, 100, 33, 33, 1.5), 150, 150, {38, 38, 74, 74}},
+      {L(0, 0, 33, 33, 1), 10, 10, {-16, -16, 33, 33}},  // no client area: taken as one to one
+  };
+  for (const Case& c : cases) {
+    const RRegionRect r = c.layout.PixelRect(c.dw, c.dh);
+    EXPECT_EQ(r, c.rect) << c.layout.ClientWidth << "x" << c.layout.ClientHeight << " on " << c.dw << "x" << c.dh
+                         << ": " << r.X << "," << r.Y << " " << r.W << "x" << r.H;
   }
 }
 

@@ -23,6 +23,8 @@ class RoomDrawOrder : public GfxTest {
     g->DrawParticlesNear = nullptr;
     g->DrawRoom = nullptr;
     g->RoomToPort = nullptr;
+    g->Screen.CursorInClient = nullptr;
+    g->Screen.CursorPlaced = nullptr;
   }
 };
 

@@ -91,6 +91,18 @@ TEST_F(WindowTest, DefaultAndCentreUseTheScreen) {
   EXPECT_EQ(d.ClientX(), (d.ScreenWidth() - 600) / 2);
 }
 
+TEST_F(WindowTest, CaptionsReachTheSystemInItsEncoding) {
+  VORLAN_NEED_GL();
+  Display& d = g->Screen;
+  ASSERT_NE(d.Window(), nullptr);
+  // Windows-1252 in the game, UTF-8 for the system.
+  d.SetCaption("Caf\xe9 \x80");
+  EXPECT_EQ(d.Caption(), "Caf\xe9 \x80");
+  EXPECT_EQ(d.Window()->SystemCaption(), "Caf\xc3\xa9 \xe2\x82\xac");
+  d.SetCaption("");
+  EXPECT_EQ(d.Window()->SystemCaption(), "");
+}
+
 TEST_F(WindowTest, PresentingKeepsTheDrawingState) {
   VORLAN_NEED_GL();
   // Presenting scales the region into the window and must leave the

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "actions/action_json.h"
 #include "code/variables.h"
 #include "gamedata/stream.h"
 #include "input/input.h"
@@ -127,6 +128,52 @@ TEST(SavedGame, PersistentRoomsComeBackAsSaved) {
   // room0 that was left at step 2 (n = 2), not the one of step 6.
   EXPECT_EQ(game.Trace, (std::vector<std::string>{"create 0", "start 0 0", "create 1", "start 1 0", "start 0 2",
                                                   "start 0 2"}));
+}
+
+// A game of actions saves at the end of a step, changes rooms and loads:
+// the room it left comes back with the instance in mid-path, its alarm and
+// the score as they were, and the steps that follow repeat those after the
+// save.
+TEST(SavedGame, ActionsSaveAndLoadMidPath) {
+  InFolder folder("save_actions_mid_path");
+  GameDef def;
+  def.sprites = {{"spr", 8, 8, 0, 0}};
+  def.paths = {{"p_line", {{0, 0, 100}, {100, 0, 100}}}};
+  const ActionOptions kRelative{.relative = true};
+  const ActionOptions kQuestion{.question = true};
+  auto when = [&](int32_t t, const std::string& action) {
+    return std::vector<std::string>{Act("action_if_variable", {"global.t", std::to_string(t), "0"}, kQuestion),
+                                    action};
+  };
+  std::vector<std::string> control = {
+      Code("if (instance_exists(obj_runner)) trace(global.t, room, score, obj_runner.x, obj_runner.path_position, "
+           "obj_runner.alarm[0]) else trace(global.t, room, score);")};
+  for (const auto& part : {when(4, Act("action_save_game", {"$g.sav"})), when(6, Act("action_next_room", {"0"})),
+                           when(9, Act("action_load_game", {"$g.sav"}))})
+    control.insert(control.end(), part.begin(), part.end());
+  ObjectDef runner{"obj_runner",
+                   {{"create", 0, "",
+                     ActionList({Act("action_path", {"p_line", "2", "0", "0"}), Act("action_set_alarm", {"3", "0"}),
+                                 Code("trace('create', id);")})},
+                    {"alarm", 0, "",
+                     ActionList({Act("action_set_score", {"5"}, kRelative), Act("action_set_alarm", {"3", "0"})})}},
+                   "",
+                   "spr"};
+  ObjectDef ctl{"obj_ctl",
+                {{"create", 0, "global.t = 0;"}, {"step", 1, "global.t += 1;"}, {"step", 2, "", ActionList(control)}}};
+  ctl.persistent = true;
+  def.objects = {runner, ctl};
+  def.rooms = {{"room0", {{"obj_runner", 100, 100}, {"obj_ctl", 0, 0}}}, {"room1"}};
+  PlayedGame game(def, "save_actions_mid_path");
+  EXPECT_TRUE(game.Play(14));
+  EXPECT_EQ(game.Errors, std::vector<std::string>());
+  const std::vector<std::string> afterSave = {"5 0 5 110 0.100000 1", "6 0 10 112 0.120000 3", "7 1 10", "8 1 10",
+                                              "9 1 10"};
+  std::vector<std::string> expected = {"create 100001", "1 0 0 102 0.020000 2", "2 0 0 104 0.040000 1",
+                                       "3 0 5 106 0.060000 3", "4 0 5 108 0.080000 2"};
+  expected.insert(expected.end(), afterSave.begin(), afterSave.end());
+  expected.insert(expected.end(), afterSave.begin(), afterSave.end());
+  EXPECT_EQ(game.Trace, expected);
 }
 
 struct BadFileCase {

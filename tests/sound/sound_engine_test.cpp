@@ -180,6 +180,22 @@ TEST_F(SoundEngineTest, EffectChainsFollowTheBitsInTheirOrder) {
   EXPECT_GT(Peak(RenderFrames(engine, 4410)), 0.3f);
 }
 
+// An effect is heard: an echo goes on after its sound has ended.
+TEST_F(SoundEngineTest, EchoLeavesATail) {
+  for (bool echo : {false, true}) {
+    const int32_t slot = Slot(sound_kind::kNormal, 0.05);
+    if (echo) engine.SetSlotEffects(slot, sound_effect::kEcho);
+    engine.PlaySlot(slot, false);
+    RenderFrames(engine, kRate / 10);
+    const float tail = Peak(RenderFrames(engine, kRate / 5));
+    if (echo)
+      EXPECT_GT(tail, 0.01f);
+    else
+      EXPECT_EQ(tail, 0.0f);
+    engine.FreeSlot(slot);
+  }
+}
+
 TEST_F(SoundEngineTest, ThreeDimensionalSoundsArePlacedNotPanned) {
   const int32_t slot = Slot(sound_kind::k3D, 1.0);
   EXPECT_EQ(engine.SlotKind(slot), sound_kind::k3D);

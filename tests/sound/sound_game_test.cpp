@@ -81,6 +81,45 @@ TEST(SoundGame, SettingsFromTheGameFileApplyWhenPrepared) {
   EXPECT_EQ(sound.Engine().SlotVolumeMb(sound.GetSlot(*snd)), -4800);
 }
 
+// The effect and 3D functions hand their arguments on in order.
+TEST(SoundGame, EffectAnd3DArgumentsArriveInOrder) {
+  GameDef def;
+  def.sounds = {{"snd", AsText(SineWav(0.5))}, {"snd3d", AsText(SineWav(0.5)), ".wav", "3d"}};
+  def.objects = {{"obj",
+                  {{"create", 0,
+                    "sound_effect_set(snd, se_echo | se_gargle | se_chorus);"
+                    "sound_effect_echo(snd, 30, 10, 100, 150, 1);"
+                    "sound_effect_gargle(snd, 40, 1);"
+                    "sound_effect_chorus(snd, 1, 2, 3, 4, 0, 5, 1);"
+                    "sound_effect_reverb(snd, -1, -2, 300, 0.5);"  // not in the chain: ignored
+                    "sound_3d_set_sound_position(snd3d, 1, 2, 3);"
+                    "sound_3d_set_sound_velocity(snd3d, 4, 5, 6);"
+                    "sound_3d_set_sound_distance(snd3d, -2, 80);"
+                    "sound_3d_set_sound_cone(snd3d, 0, 1, 0, 45, 90, 0.25);"}}}};
+  def.rooms = {{"room0", {{"obj", 0, 0}}}};
+  PlayedGame game(def, "sound_effect_args");
+  CSoundEngine& engine = game.runner().Sound().Engine();
+  game.runner().Sound().StartSound(SoundOutput::kManual);
+  game.Start();
+  EXPECT_TRUE(game.Errors.empty());
+  const int32_t slot = game.game().Sounds.Get(0)->Slot;
+  using namespace sound_effect;
+  EXPECT_EQ(engine.SlotEffectChain(slot), (std::vector<int32_t>{kChorus, kEcho, kGargle}));
+  EXPECT_EQ(engine.SlotEffectParameters(slot, kEcho), (std::vector<double>{30, 10, 100, 150, 1}));
+  EXPECT_EQ(engine.SlotEffectParameters(slot, kGargle), (std::vector<double>{40, 1}));
+  EXPECT_EQ(engine.SlotEffectParameters(slot, kChorus), (std::vector<double>{1, 2, 3, 4, 0, 5, 1}));
+  EXPECT_EQ(engine.SlotEffectParameters(slot, kReverb), std::vector<double>());
+  const Sound3D d = engine.Slot3D(game.game().Sounds.Get(1)->Slot);
+  EXPECT_EQ(d.Position, (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(d.Velocity, (std::array<double, 3>{4, 5, 6}));
+  EXPECT_EQ(d.MinDistance, 0);
+  EXPECT_EQ(d.MaxDistance, 80);
+  EXPECT_EQ(d.ConeOrientation, (std::array<double, 3>{0, 1, 0}));
+  EXPECT_EQ(d.ConeInside, 45);
+  EXPECT_EQ(d.ConeOutside, 90);
+  EXPECT_EQ(d.ConeOutsideMb, -7500);
+}
+
 class SoundResourceGame : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -56,6 +56,71 @@ TEST(LoadLayout, ImageSizeAlphaAndBarWidth) {
   for (const auto& w : widths) EXPECT_EQ(FullBarWidth(w.percent, w.empty), w.width) << w.percent << " " << w.empty;
 }
 
+// Glyphs as solid blocks: 3 wide, the line's height tall, 4 apart; '!'
+// has a space of 1 before its ink and moves the pen 3.
+class BlockFont : public GlyphRasterizer {
+ public:
+  explicit BlockFont(int32_t height) : height_(height) {}
+  int32_t LineHeight() override { return height_; }
+  Metrics Measure(uint8_t code) override {
+    Metrics m;
+    if (code == '!') {
+      m.HasAbc = true;
+      m.A = 1;
+      m.B = 1;
+      m.C = 1;
+    } else {
+      m.TextWidth = 4;
+    }
+    return m;
+  }
+  void Draw(uint8_t code, int32_t x, int32_t y, std::vector<uint8_t>& coverage, int32_t width, int32_t clip_left,
+            int32_t clip_top, int32_t clip_right, int32_t clip_bottom) override {
+    const int32_t left = code == '!' ? x + 1 : x, ink = code == '!' ? 1 : 3;
+    for (int32_t yy = y; yy < y + height_; ++yy)
+      for (int32_t xx = left; xx < left + ink; ++xx)
+        if (xx >= clip_left && xx < clip_right && yy >= clip_top && yy < clip_bottom)
+          coverage[static_cast<size_t>(yy) * width + xx] = 255;
+  }
+
+ private:
+  int32_t height_;
+};
+
+// '#' where a pixel is covered, '.' elsewhere, rows joined by '|'.
+std::string Picture(const std::vector<uint8_t>& coverage, int width) {
+  std::string out;
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    if (i > 0 && i % static_cast<size_t>(width) == 0) out += '|';
+    out += coverage[i] != 0 ? '#' : '.';
+  }
+  return out;
+}
+
+TEST(LoadLabel, StepTextIsOneLineCentredVerticallyAndCut) {
+  struct Case {
+    const char* what;
+    int32_t lineHeight;
+    std::string text;
+    int width, height;
+    std::string picture;
+  };
+  const Case cases[] = {
+      {"centred in the label", 2, "ab", 9, 4, ".........|###.###..|###.###..|........."},
+      {"odd room puts the extra row below", 2, "a", 4, 5, "....|###.|###.|....|...."},
+      {"space before the ink counts", 1, "a!a", 12, 1, "###..#.###.."},
+      {"cut at the right edge", 1, "abcd", 10, 1, "###.###.##"},
+      {"a line taller than the label is cut evenly", 5, "a", 3, 3, "###|###|###"},
+      {"nothing to show", 1, "", 3, 1, "..."},
+  };
+  for (const Case& c : cases) {
+    BlockFont font(c.lineHeight);
+    EXPECT_EQ(Picture(LabelCoverage(font, c.text, c.width, c.height), c.width), c.picture) << c.what;
+  }
+  BlockFont font(1);
+  EXPECT_TRUE(LabelCoverage(font, "a", 0, 5).empty());
+}
+
 TEST(Startup, TitleIsTheFileNameWithoutExtension) {
   EXPECT_EQ(TitleFromPath("/a/b/My Game.exe"), "My Game");
   EXPECT_EQ(TitleFromPath("C:\\games\\x.y.exe"), "x.y");

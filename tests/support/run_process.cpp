@@ -65,7 +65,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   ProcessResult result;
   pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  // A bare name ("timeout", "xvfb-run") is looked for along PATH, as a
+  // shell would; a name with a folder is taken as it is.
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  if (spawned == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
@@ -75,6 +78,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   close(err_fd);
   result.Stdout = Slurp(out_name);
   result.Stderr = Slurp(err_name);
+  if (spawned != 0) result.Stderr += "cannot start " + program + ": " + std::strerror(spawned) + "\n";
   unlink(out_name);
   unlink(err_name);
   return result;

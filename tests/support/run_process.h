@@ -7,13 +7,16 @@
 namespace vorlan::test {
 
 struct ProcessResult {
-  int ExitStatus = -1;  // -1 when it did not exit normally
+  // -1 when it did not exit normally or could not be started (Stderr
+  // then ends with the reason)
+  int ExitStatus = -1;
   std::string Stdout;
   std::string Stderr;
 };
 
-// Runs `program` with `args` in `cwd` (empty: the current folder); `env`
-// holds NAME=VALUE entries added to the test's own environment.
+// Runs `program` (a path, or a bare name looked for along PATH) with
+// `args` in `cwd` (empty: the current folder); `env` holds NAME=VALUE
+// entries added to the test's own environment.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, const std::string& cwd = "");
 
