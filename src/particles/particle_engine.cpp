@@ -111,6 +111,13 @@ bool InRegion(const RBox& b, int32_t shape, double x, double y, bool otherShapes
 
 const RParticleType kDefaultType{};
 
+// Room for n more particles at once; the capacity grows by half at least,
+// so a steady stream does not copy the array every step.
+void MakeRoom(std::vector<RParticle>& particles, int64_t n) {
+  const size_t need = particles.size() + static_cast<size_t>(n);
+  if (need > particles.capacity()) particles.reserve(std::max(need, particles.capacity() + particles.capacity() / 2));
+}
+
 }  // namespace
 
 // --- types
@@ -260,8 +267,7 @@ void CParticleEngine::CreateParticles(int64_t system, int64_t type, int64_t n, d
   if (ps == nullptr || t == nullptr || n < 1) return;
   n = std::min<int64_t>(n, kMaxParticlesPerSystem - static_cast<int64_t>(ps->Particles.size()));
   if (n < 1) return;
-  const size_t need = ps->Particles.size() + static_cast<size_t>(n);
-  if (need > ps->Particles.capacity()) ps->Particles.reserve(std::max(need, ps->Particles.capacity() * 3 / 2));
+  MakeRoom(ps->Particles, n);
   for (int64_t i = 0; i < n; ++i) {
     Append(*ps, static_cast<int32_t>(type), *t, x, y);
     if (color) ps->Particles.back().Color = *color;
@@ -288,7 +294,7 @@ void CParticleEngine::Burst(int64_t system, int64_t emitter, int64_t type, int64
   }
   n = std::min<int64_t>(n, kMaxParticlesPerSystem - static_cast<int64_t>(ps->Particles.size()));
   if (n < 1) return;
-  if (Type(type) != nullptr) ps->Particles.reserve(ps->Particles.size() + static_cast<size_t>(n));
+  if (Type(type) != nullptr) MakeRoom(ps->Particles, n);
   const RBox& b = e.Box;
   for (int64_t placed = 0; placed < n;) {
     double g = SampleRange(random_, e.Distribution, 0, 1);

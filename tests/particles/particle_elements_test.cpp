@@ -361,6 +361,32 @@ TEST_F(ParticleElements, TypesAndSystemsReuseFreedEntries) {
   EXPECT_NE(engine.System(other), nullptr);
 }
 
+// What the room drawing asks: the highest depth at most a limit, and the
+// systems in the band just below a depth, among existing systems that are
+// drawn automatically.
+TEST_F(ParticleElements, DepthQueriesSeeOnlyAutomaticallyDrawnSystems) {
+  engine.System(ps)->Depth = 10;
+  const double depths[] = {10.004, 9.995, 3, 50, 7};
+  int32_t ids[5];
+  for (int i = 0; i < 5; ++i) {
+    ids[i] = engine.CreateSystem();
+    engine.System(ids[i])->Depth = depths[i];
+  }
+  engine.System(ids[3])->AutoDraw = false;
+  engine.DestroySystem(ids[4]);
+  EXPECT_EQ(engine.HighestDepthAtMost(1e300), 10.004);
+  EXPECT_EQ(engine.HighestDepthAtMost(10), 10);
+  EXPECT_EQ(engine.HighestDepthAtMost(9.999), 9.995);
+  EXPECT_EQ(engine.HighestDepthAtMost(2.5), kNoParticleDepth);
+  std::vector<int32_t> near;
+  engine.SystemsNear(10.004, 0.01, near);
+  EXPECT_EQ(near, (std::vector<int32_t>{ps, ids[0], ids[1]}));
+  engine.SystemsNear(10.004 - 0.01, 0.01, near);
+  EXPECT_EQ(near, std::vector<int32_t>{});
+  engine.SystemsNear(3, 0.01, near);
+  EXPECT_EQ(near, std::vector<int32_t>{ids[2]});
+}
+
 // The same seed gives the same particles; every random property is used.
 TEST(ParticleSeeds, ASeedRepeatsTheParticles) {
   auto run = [](uint32_t seed) {

@@ -1,6 +1,7 @@
 // Particles drawn by the real player: the built-in shapes, drawing order,
 // additive blending, systems a hair apart in depth, a system below the
-// room's reach and one drawn by a draw event at its position.
+// room's reach and one drawn by a draw event at its position, after which
+// the blend mode is the normal one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,10 +59,12 @@ part_particles_create_color(c, 140, 30, add, c_lime, 1);
 deep = part_system_create();
 part_system_depth(deep, -200000000);
 part_particles_create(deep, 200, 30, sq, 1);
-// Drawn by the draw event, moved by its position.
+// Drawn by the draw event, moved by its position; its additive particle
+// leaves the normal blend mode behind.
 own = part_system_create();
 part_system_automatic_draw(own, false);
 part_system_position(own, 10, 0);
+part_particles_create_color(own, 170, 60, add, c_yellow, 1);
 part_particles_create_color(own, 200, 60, sq, c_blue, 1);
 // Every built-in shape, each in its own colour.
 shapes = part_system_create();
@@ -72,7 +75,13 @@ for (i = 0; i < 14; i += 1) {
   part_particles_create_color(shapes, 20 + 33 * (i mod 7), 100 + 40 * (i div 7), st, make_color_hsv(i * 18, 160, 255), 1);
 }
 )"},
-                                   {"draw", 0, "part_system_drawit(own);"}});
+                                   {"draw", 0, R"(
+draw_set_blend_mode(bm_subtract);
+part_system_drawit(own);
+draw_set_color(c_white);
+draw_rectangle(220, 140, 236, 156, false);
+draw_set_blend_mode(bm_normal);
+)"}});
   p.Room("room0", R"({"width": 240, "height": 160, "background_color": 0,
     "instances": [{"object": "obj_parts", "x": 0, "y": 0}]})");
   auto shot = p.Shoot(2, 1);
@@ -86,6 +95,7 @@ for (i = 0; i < 14; i += 1) {
   EXPECT_EQ(Rgb(*shot, 200, 30), 0u);
   EXPECT_TRUE(Near(Rgb(*shot, 210, 60), 0x0000FF, 4)) << std::hex << Rgb(*shot, 210, 60);
   EXPECT_EQ(Rgb(*shot, 196, 60), 0u);
+  EXPECT_EQ(Rgb(*shot, 228, 148), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -152,6 +152,32 @@ TEST_F(ParticleStep, PreviousPositionIsWhereTheLastMoveStarted) {
   EXPECT_DOUBLE_EQ(p.YPrev, 20);
 }
 
+// A colour given at creation stays for fixed colours; colours by age take
+// over from the first step on.
+TEST_F(ParticleStep, AGivenColourLastsUnlessTheColourFollowsAge) {
+  const int32_t ps = engine.CreateSystem();
+  const struct {
+    int32_t kind;
+    int32_t afterStep;
+  } cases[] = {{color_kind::kOne, 0x123456},
+               {color_kind::kMix, 0x123456},
+               {color_kind::kTwo, static_cast<int32_t>(MergeColors(kRed, kBlue, 0.01))},
+               {color_kind::kThree, static_cast<int32_t>(MergeColors(kRed, kLime, 0.02))}};
+  for (const auto& c : cases) {
+    const int32_t type = engine.CreateType();
+    RParticleType& t = *engine.Type(type);
+    t.ColorKind = c.kind;
+    t.Color[0] = kRed;
+    t.Color[1] = c.kind == color_kind::kThree ? kLime : kBlue;
+    t.Color[2] = kBlue;
+    engine.ClearParticles(ps);
+    engine.CreateParticles(ps, type, 1, 0, 0, 0x123456);
+    EXPECT_EQ(engine.System(ps)->Particles[0].Color, 0x123456);
+    engine.UpdateSystem(ps);
+    EXPECT_EQ(engine.System(ps)->Particles[0].Color, c.afterStep) << c.kind;
+  }
+}
+
 // The wiggles bend the move around the stored speed and direction and
 // keep no trace in them; over a whole cycle they cancel out.
 TEST_F(ParticleStep, WigglesBendTheMoveOnly) {
