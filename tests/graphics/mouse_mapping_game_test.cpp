@@ -10,17 +10,7 @@
 namespace vorlan::testing_gfx {
 namespace {
 
-// The "name x y" lines the game printed, in order.
-std::vector<std::string> Reports(const std::string& stderrText) {
-  std::vector<std::string> lines;
-  std::istringstream in(stderrText);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("mouse@");
-    if (at != std::string::npos) lines.push_back(line.substr(at + 6));
-  }
-  return lines;
-}
+std::vector<std::string> Reports(const std::string& stderrText) { return MarkedLines(stderrText, "mouse@"); }
 
 TEST(MouseMapping, ScriptAndSettersAgreeThroughTheRegionAndTheView) {
   PictureProject p("mouse_mapping");

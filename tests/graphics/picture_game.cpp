@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "graphics/png_io.h"
 #include "support/run_process.h"
@@ -147,6 +148,17 @@ void ExpectMatchesReference(const std::string& name, const TBitmap32& shot, int 
     ADD_FAILURE() << name << ": " << bad << " pixels differ by more than " << tolerance << " (first at " << firstX
                   << ", " << firstY << "); the screenshot is " << out;
   }
+}
+
+std::vector<std::string> MarkedLines(const std::string& stderrText, const std::string& marker) {
+  std::vector<std::string> lines;
+  std::istringstream in(stderrText);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find(marker);
+    if (at != std::string::npos) lines.push_back(line.substr(at + marker.size()));
+  }
+  return lines;
 }
 
 }  // namespace vorlan::testing_gfx

@@ -62,4 +62,8 @@ class PictureProject {
 // screenshot beside the test folder on failure for inspection.
 void ExpectMatchesReference(const std::string& name, const TBitmap32& shot, int tolerance, int64_t maxBadPixels);
 
+// What follows `marker` on each line of a game's stderr that holds it, in
+// order: games in these tests report through show_error with a marker.
+std::vector<std::string> MarkedLines(const std::string& stderrText, const std::string& marker);
+
 }  // namespace vorlan::testing_gfx

@@ -9,16 +9,7 @@
 namespace vorlan::testing_gfx {
 namespace {
 
-std::vector<std::string> Reports(const std::string& stderrText) {
-  std::vector<std::string> lines;
-  std::istringstream in(stderrText);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t at = line.find("window@");
-    if (at != std::string::npos) lines.push_back(line.substr(at + 7));
-  }
-  return lines;
-}
+std::vector<std::string> Reports(const std::string& stderrText) { return MarkedLines(stderrText, "window@"); }
 
 // Prints, at steps 1, 3 and 5: full screen, client size as the screen's or
 // the window's, border, sizeable, stay on top, region scale and colour.
