@@ -37,6 +37,15 @@ inline std::string Code(const std::string& code) {
   return R"({"execute": "code", "code_text": ")" + code + R"("})";
 }
 
+// The structure actions of a list.
+inline const std::string kBegin = R"({"kind": "begin_block"})";
+inline const std::string kEnd = R"({"kind": "end_block"})";
+inline const std::string kElse = R"({"kind": "else"})";
+inline const std::string kExit = R"({"kind": "exit"})";
+inline std::string Repeat(const std::string& n) {
+  return R"({"kind": "repeat", "arguments": [{"kind": "expression", "text": ")" + n + R"("}]})";
+}
+
 inline std::string ActionList(const std::vector<std::string>& actions) {
   std::string out = "[";
   for (size_t i = 0; i < actions.size(); ++i) out += (i > 0 ? ", " : "") + actions[i];

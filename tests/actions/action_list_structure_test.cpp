@@ -14,13 +14,6 @@ std::string Q(const std::string& value, ActionOptions o = {}) {
   o.question = true;
   return Act("answer", {value}, o);
 }
-const std::string kBegin = R"({"kind": "begin_block"})";
-const std::string kEnd = R"({"kind": "end_block"})";
-const std::string kElse = R"({"kind": "else"})";
-const std::string kExit = R"({"kind": "exit"})";
-std::string Repeat(const std::string& n) {
-  return R"({"kind": "repeat", "arguments": [{"kind": "expression", "text": ")" + n + R"("}]})";
-}
 
 struct StructureCase {
   const char* name;

@@ -2,6 +2,7 @@
 // applies-to, the relative flag, and lists freed while they run.
 #include <gtest/gtest.h>
 
+#include "actions/action_json.h"
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
 #include "runtime/event_system.h"
@@ -20,18 +21,6 @@ std::string Q(const std::string& value, bool negate = false) {
   return R"({"function": "answer", "question": true, "not": )" + std::string(negate ? "true" : "false") +
          R"(, "arguments": [{"kind": "expression", "text": ")" + value + R"("}]})";
 }
-const std::string kBegin = R"({"kind": "begin_block"})";
-const std::string kEnd = R"({"kind": "end_block"})";
-const std::string kElse = R"({"kind": "else"})";
-const std::string kExit = R"({"kind": "exit"})";
-std::string Repeat(const std::string& n) {
-  return R"({"kind": "repeat", "arguments": [{"kind": "expression", "text": ")" + n + R"("}]})";
-}
-std::string List(const std::vector<std::string>& actions) {
-  std::string out = "[";
-  for (size_t i = 0; i < actions.size(); ++i) out += (i > 0 ? ", " : "") + actions[i];
-  return out + "]";
-}
 
 struct ListCase {
   const char* name;
@@ -45,7 +34,7 @@ TEST_P(ActionLists, RunInTheirStructure) {
   const ListCase& c = GetParam();
   GameDef def;
   def.scripts = {"answer=return argument0;"};
-  def.objects = {{"obj", {{"step", 0, "", List(c.actions)}}}};
+  def.objects = {{"obj", {{"step", 0, "", ActionList(c.actions)}}}};
   def.rooms = {{"room0", {{"obj", 0, 0}}}, {"room1"}};
   PlayedGame g(def, std::string("actions_") + c.name);
   g.Start();
@@ -92,10 +81,10 @@ TEST(ActionTargets, AppliesToRelativeAndArguments) {
       R"({"function": "show", "uses_applies_to": true, "applies_to": "other", "relative": true,
           "arguments": [{"kind": "string", "text": "other"}, {"kind": "expression", "text": "other.id"}]})";
   def.objects = {
-      {"obj_item", {{"other", 10, "", List({toOther})}}},
+      {"obj_item", {{"other", 10, "", ActionList({toOther})}}},
       {"obj_none", {}},
       {"obj_boss",
-       {{"step", 0, "", List({onEach, allTrue, T("all small"), noneTrue, T("none counts as true")})},
+       {{"step", 0, "", ActionList({onEach, allTrue, T("all small"), noneTrue, T("none counts as true")})},
         {"step", 2, "with (obj_item) event_user(0);"}}},
   };
   def.rooms = {{"room0",
@@ -137,7 +126,7 @@ TEST(ActionLists, ListsFreedWhileTheyRunStopAtOnce) {
                             {1, "trace('moment 1')"}}}};
   def.objects = {
       {"obj_a",
-       {{"step", 0, "", List({T("A1"), R"({"function": "clear_own_event"})", T("A2")})},
+       {{"step", 0, "", ActionList({T("A1"), R"({"function": "clear_own_event"})", T("A2")})},
         {"create", 0, "timeline_index = tl; timeline_running = true;"}}},
       {"obj_b", {{"step", 0, "trace('B step');"}}, "obj_a"},
   };
