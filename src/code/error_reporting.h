@@ -58,6 +58,10 @@ class CErrorReporter {
   // The full text ShowRuntimeError reports for message.
   std::string FormatRuntimeError(const std::string& message, bool fatal) const;
 
+  // Writes a line to the log whatever the settings say: for notices the
+  // player needs to see although no game code failed.
+  void WriteNotice(const std::string& text) { WriteLog(text); }
+
   void SetWindow(std::unique_ptr<CErrorWindow> window);
   CErrorMemo& Memo() { return memo_; }
 

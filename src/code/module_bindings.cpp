@@ -8,6 +8,7 @@
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
+#include "extensions/external_functions.h"
 #include "graphics/graphics_functions.h"
 #include "input/input_functions.h"
 #include "library/date_functions.h"
@@ -56,6 +57,7 @@ const ModuleTable kModules[] = {
     {CodeFunctionTable},
     {SoundFunctionTable},
     {ParticleFunctionTable},
+    {ExternalFunctionTable},
 };
 
 }  // namespace

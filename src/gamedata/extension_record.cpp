@@ -1,5 +1,9 @@
 #include "gamedata/extension_record.h"
 
+#include <algorithm>
+
+#include "gamedata/scramble.h"
+
 namespace vorlan {
 
 namespace {
@@ -89,6 +93,42 @@ void WriteExtensionPackage(CStream& s, const CExtensionPackage& p) {
   }
   s.WriteInteger(static_cast<int32_t>(p.Contents.size()));
   s.WriteBytes(p.Contents.data(), p.Contents.size());
+}
+
+namespace {
+// The scrambled range starts one byte after the seed: the byte right after
+// it is stored plain.
+constexpr int64_t kScrambleStart = 5;
+}  // namespace
+
+int32_t ExtensionContentsSeed(const CExtensionPackage& p) {
+  CStream s(p.Contents.data(), std::min<size_t>(p.Contents.size(), 4));
+  return s.ReadInteger();
+}
+
+std::vector<std::vector<uint8_t>> DecodeExtensionContents(const CExtensionPackage& p) {
+  CStream s(p.Contents);
+  const int32_t seed = s.ReadInteger();
+  DescrambleRange(s, seed, kScrambleStart, 0);
+  std::vector<std::vector<uint8_t>> files;
+  files.reserve(p.Files.size());
+  for (const CExtensionFile& file : p.Files) {
+    std::vector<uint8_t>& bytes = files.emplace_back();
+    if (file.Kind == extension_kind::kActions) continue;
+    bytes = s.ReadCompressedBlock()->Bytes();
+  }
+  return files;
+}
+
+void EncodeExtensionContents(CExtensionPackage& p, int32_t seed, const std::vector<std::vector<uint8_t>>& files) {
+  CStream s;
+  s.WriteInteger(seed);
+  for (size_t i = 0; i < p.Files.size(); ++i) {
+    if (p.Files[i].Kind == extension_kind::kActions) continue;
+    s.WriteCompressedBlock(i < files.size() ? CStream(files[i]) : CStream());
+  }
+  ScrambleRange(s, seed, kScrambleStart, 0);
+  p.Contents = s.Bytes();
 }
 
 }  // namespace vorlan

@@ -78,28 +78,33 @@ void AttachGame(Runner& runner, GameData& game) {
   ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 
+bool DefineConstant(Runner& runner, const std::string& rawName, const std::string& valueText,
+                    const SetupMessage& message) {
+  CodeState& code = runner.Code();
+  const std::string name = Trimmed(rawName);
+  if (!ValidConstantName(name)) {
+    if (message) message("Constant name " + name + "  is not valid.");
+    return false;
+  }
+  CCode value(code, valueText, true);
+  if (!value.Compile()) {
+    if (message) message("Value for constant " + name + "  is not valid.");
+    code.ClearError();
+    return false;
+  }
+  CInstance scratch(runner, 0, 0);
+  RValue result;
+  code.EvaluateWithoutOther(&scratch, value, result);
+  code.ClearError();
+  code.Constants.AddConstant(name, result);
+  return true;
+}
+
 bool DefineGameConstants(Runner& runner, const SetupMessage& message) {
   GameData* game = runner.Game();
   if (game == nullptr) return true;
-  CodeState& code = runner.Code();
-  for (const ConstantDefinition& c : game->Constants) {
-    const std::string name = Trimmed(c.Name);
-    if (!ValidConstantName(name)) {
-      if (message) message("Constant name " + name + "  is not valid.");
-      return false;
-    }
-    CCode value(code, c.ValueText, true);
-    if (!value.Compile()) {
-      if (message) message("Value for constant " + name + "  is not valid.");
-      code.ClearError();
-      return false;
-    }
-    CInstance scratch(runner, 0, 0);
-    RValue result;
-    code.EvaluateWithoutOther(&scratch, value, result);
-    code.ClearError();
-    code.Constants.AddConstant(name, result);
-  }
+  for (const ConstantDefinition& c : game->Constants)
+    if (!DefineConstant(runner, c.Name, c.ValueText, message)) return false;
   return true;
 }
 
@@ -126,17 +131,24 @@ bool PrepareTriggers(Runner& runner) {
   return true;
 }
 
-bool PrepareScripts(Runner& runner) {
+void RegisterScripts(Runner& runner) {
   GameData* game = runner.Game();
-  if (game == nullptr) return true;
+  if (game == nullptr) return;
   CodeState& code = runner.Code();
   code.Scripts.Clear();
-  // Every script is known before any is compiled, so scripts call each
-  // other in any order.
   for (int32_t i = 0; i < game->Scripts.Count(); ++i) {
     const ScriptRecord* record = game->Scripts.Get(i);
     code.Scripts.Add(record != nullptr ? std::make_unique<CScript>(game->Scripts.Name(i), record->Source) : nullptr);
   }
+}
+
+bool PrepareScripts(Runner& runner) {
+  GameData* game = runner.Game();
+  if (game == nullptr) return true;
+  CodeState& code = runner.Code();
+  // Every script is known before any is compiled, so scripts call each
+  // other in any order.
+  RegisterScripts(runner);
   for (int32_t i = 0; i < code.Scripts.Count(); ++i) {
     CScript* script = code.Scripts.ScriptAt(i);
     if (script == nullptr) continue;

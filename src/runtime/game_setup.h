@@ -19,11 +19,17 @@ using SetupMessage = std::function<void(const std::string& text)>;
 // resource names and the settings that steer code, and defines the
 // selector and event constants when nothing defined them yet.
 void AttachGame(Runner& runner, GameData& game);
+// Defines one constant as the game's own are defined: false (after
+// showing why) when its name or value text is not valid.
+bool DefineConstant(Runner& runner, const std::string& name, const std::string& valueText,
+                    const SetupMessage& message);
 // The game's constants, in order; an invalid name or value is shown and
 // ends with false.
 bool DefineGameConstants(Runner& runner, const SetupMessage& message);
 // Compiles the trigger conditions (a failure is a fatal error).
 bool PrepareTriggers(Runner& runner);
+// Makes the scripts known by name (their code is compiled later).
+void RegisterScripts(Runner& runner);
 // Adds and compiles the scripts (a failure is a fatal error).
 bool PrepareScripts(Runner& runner);
 // Resolves the functions actions call and compiles the actions of time

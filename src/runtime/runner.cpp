@@ -5,6 +5,7 @@
 
 #include "actions/action_library.h"
 #include "code/code_state.h"
+#include "extensions/extensions.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
@@ -33,7 +34,8 @@ Runner::Runner()
       planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)),
       sound_(std::make_unique<CSoundSystem>(*this)),
-      particles_(std::make_unique<CParticles>(random_)) {
+      particles_(std::make_unique<CParticles>(random_)),
+      extensions_(std::make_unique<CExtensions>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }
 

@@ -23,6 +23,7 @@ class CGraphics;
 class CMotionPlanning;
 class CParticles;
 class CSoundSystem;
+class CExtensions;
 
 class Runner {
  public:
@@ -64,6 +65,8 @@ class Runner {
   CParticles& Particles() { return *particles_; }
   // Sound resources' playback slots and the mixer.
   CSoundSystem& Sound() { return *sound_; }
+  // Extension packages and the functions of shared libraries games define.
+  CExtensions& Extensions() { return *extensions_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -107,6 +110,9 @@ class Runner {
   CRandomGenerator random_;
   // Draws from random_, so it goes first.
   std::unique_ptr<CParticles> particles_;
+  // Last, so it goes first: its compiled code belongs to code_, and the
+  // libraries it loaded are released before anything else is torn down.
+  std::unique_ptr<CExtensions> extensions_;
 };
 
 }  // namespace vorlan

@@ -12,6 +12,7 @@
 #include "runtime/game_loop.h"
 #include "runtime/game_setup.h"
 #include "code/code_state.h"
+#include "extensions/extensions.h"
 #include "runtime/runner.h"
 #include "sound/sound_system.h"
 
@@ -176,7 +177,8 @@ bool Startup::PrepareGame() {
          included_->ExtractAll();
          return true;
        }},
-      {55, "Preparing extension pacakges", "Failed to prepare extension packages.", nullptr},
+      {55, "Preparing extension pacakges", "Failed to prepare extension packages.",
+       [this, &message] { return PrepareExtensions(message); }},
       {60, "Preparing constants", "Failed to define the constants.",
        [this, &message] { return DefineGameConstants(*runner_, message); }},
       {61, "Preparing triggers", "Failed to prepare triggers.", [this] { return PrepareTriggers(*runner_); }},
@@ -205,6 +207,17 @@ bool Startup::PrepareGame() {
   SetLoadProgress(100, "Ready");
   load_window_->Hide();
   return true;
+}
+
+bool Startup::PrepareExtensions(const std::function<void(const std::string&)>& message) {
+  CExtensions& extensions = runner_->Extensions();
+  extensions.SetMessageSink(message);
+  Runner* runner = runner_.get();
+  extensions.SetNoticeSink([runner](const std::string& text) { runner->Code().Errors.WriteNotice(text); });
+  RuntimeHooks& hooks = runner_->Hooks();
+  hooks.StartExtensions = [runner] { return runner->Extensions().StartGame(); };
+  hooks.EndExtensions = [runner] { runner->Extensions().FinalizeExtensionPackages(); };
+  return extensions.PrepareExtensionPackages(temp_folder_.Path());
 }
 
 bool Startup::PrepareGraphics() {

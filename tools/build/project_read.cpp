@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "base/codepage.h"
+#include "build/extension_project.h"
 #include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
@@ -41,7 +42,10 @@ class ProjectReader {
     if (const Json* v = Member(manifest, "guid")) game.Guid = Guid(*v, "guid");
     if (const Json* v = Member(manifest, "debug_mode")) game.DebugMode = AsBool(*v, "debug_mode");
     if (const Json* v = Member(manifest, "settings")) Settings(*v, "settings", game.Settings);
-    if (const Json* v = Member(manifest, "extension_packages")) ExtensionPackages(*v, "extension_packages", game);
+    if (const Json* v = Member(manifest, "extension_packages")) {
+      ResourceReadContext ctx(folder_, warnings_);
+      ReadExtensionPackages(*v, ctx, game.ExtensionPackages);
+    }
     if (const Json* v = Member(manifest, "triggers")) Triggers(*v, "triggers", game);
     if (const Json* v = Member(manifest, "constants")) Constants(*v, "constants", game);
     if (const Json* v = Member(manifest, "scripts")) Scripts(*v, "scripts", game);
@@ -157,33 +161,6 @@ class ProjectReader {
     if (!settings.ShowProgressBar && (settings.BarBackImage || settings.BarFrontImage))
       warnings_.push_back("game.json: " + path +
                           ": the bar images are left out because ShowProgressBar is false");
-  }
-
-  void ExtensionPackages(const Json& value, const std::string& path, GameData& game) {
-    const Json& list = ExpectArray(value, path);
-    for (size_t i = 0; i < list.size(); ++i) {
-      std::string at = ElementPath(path, i);
-      ExpectObject(list[i], at);
-      ExpectKnownKeys(list[i], {"name", "raw"}, at);
-      std::string shown;
-      fs::path file = File(Required(list[i], "raw", at), FieldPath(at, "raw"), shown);
-      CStream record(ReadBinaryFile(file, shown));
-      CExtensionPackage package;
-      bool ok = false;
-      try {
-        ok = ReadExtensionPackage(record, package);
-      } catch (const std::exception&) {
-        throw ProjectError(shown + ": the extension package record is cut short or damaged");
-      }
-      if (!ok) throw ProjectError(shown + ": not an extension package record (version 700 expected)");
-      if (record.Remaining() != 0)
-        throw ProjectError(shown + ": " + std::to_string(record.Remaining()) +
-                           " bytes follow the extension package record");
-      if (const Json* name = Member(list[i], "name"); name && GameString(*name, FieldPath(at, "name")) != package.Name)
-        warnings_.push_back("game.json: " + at + ".name: differs from the name inside " + shown +
-                            ", which is the one used");
-      game.ExtensionPackages.push_back(std::move(package));
-    }
   }
 
   void Triggers(const Json& value, const std::string& path, GameData& game) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "build/extension_project.h"
 #include "build/graphic_kinds.h"
 #include "build/project.h"
 #include "build/project_files.h"
@@ -40,7 +41,7 @@ class ProjectWriter {
     manifest["guid"] = HexGuid(game_.Guid);
     manifest["debug_mode"] = game_.DebugMode;
     manifest["settings"] = Settings();
-    manifest["extension_packages"] = ExtensionPackages();
+    manifest["extension_packages"] = WriteExtensionPackages(game_.ExtensionPackages, folder_);
     manifest["triggers"] = Triggers();
     manifest["constants"] = Constants();
     ResourceWriteContext soundFiles(folder_);
@@ -95,19 +96,6 @@ class ProjectWriter {
       }
     }
     return out;
-  }
-
-  Json ExtensionPackages() {
-    Json list = Json::array();
-    for (size_t i = 0; i < game_.ExtensionPackages.size(); ++i) {
-      const CExtensionPackage& p = game_.ExtensionPackages[i];
-      CStream record;
-      WriteExtensionPackage(record, p);
-      std::string file = "raw/extension_packages/" + std::to_string(i) + ".bin";
-      Bytes(file, record.Bytes());
-      list.push_back(Json{{"name", Utf8(p.Name)}, {"raw", file}});
-    }
-    return list;
   }
 
   Json Triggers() {
