@@ -201,7 +201,7 @@ TEST(ExtensionGame, LibraryInitializationCode) {
 TEST(ExtensionGame, ExternalDefineReachesTheSystemMathLibrary) {
   ExtensionGame g;
   g.create = "var c; c = external_define(\"libm.so.6\", \"cos\", dll_cdecl, ty_real, 1, ty_real);\n" +
-             WriteLines({"external_call(c, 0)", "external_call(c, pi)", "abs(external_call(c, pi / 3) - 0.5) < 1e-12",
+             WriteLines({"external_call(c, 0)", "external_call(c, pi)", "abs(external_call(c, pi / 3) - 0.5) < 0.000000000001",
                          "c >= 0"});
   PlayedExtensionGame p = PlayExtensionGame("libm_cos", g);
   ASSERT_EQ(p.result.ExitStatus, 0) << p.result.Stderr;
