@@ -1,5 +1,7 @@
 #include "support/run_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +25,13 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 std::string MakeTestFolder(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(VORLAN_TEST_TMP) / name;
+  // CTest runs every test in a process of its own, side by side: a folder
+  // named only by the caller would be emptied under a neighbour that shares
+  // a fixture, so each test gets its own tree.
+  std::filesystem::path dir = std::filesystem::path(VORLAN_TEST_TMP);
+  if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+    dir /= std::string(test->test_suite_name()) + "." + test->name();
+  dir /= name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
