@@ -10,6 +10,7 @@
 #include "code/string_functions.h"
 #include "extensions/external_functions.h"
 #include "graphics/graphics_functions.h"
+#include "info/info_functions.h"
 #include "input/input_functions.h"
 #include "library/date_functions.h"
 #include "library/ds_functions.h"
@@ -58,6 +59,7 @@ const ModuleTable kModules[] = {
     {SoundFunctionTable},
     {ParticleFunctionTable},
     {ExternalFunctionTable},
+    {InfoFunctionTable},
 };
 
 }  // namespace

@@ -128,7 +128,12 @@ bool ReadIncludedFiles(CStream& s, GameData& g) {
 
 bool ReadGameInformation(CStream& s, GameData& g) {
   g.GameInformation.clear();
-  if (s.ReadInteger() != 800) return false;
+  // A record of another version is passed over: the game simply has no
+  // information to show.
+  if (s.ReadInteger() != 800) {
+    s.Skip(s.ReadLength());
+    return true;
+  }
   g.GameInformation = s.ReadCompressedBlock()->Bytes();
   return true;
 }

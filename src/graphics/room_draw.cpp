@@ -11,6 +11,7 @@
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
 #include "graphics/resource_pictures.h"
+#include "library/library_state.h"
 #include "resources/event_name.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
@@ -205,6 +206,8 @@ void UpdateCaption(Runner& runner) {
   CGameLoop& loop = runner.Loop();
   CInstance scratch(runner, 0, 0);
   std::string text = loop.RoomSettings().Caption;
+  // Without a room caption the window shows the program's title.
+  if (text.empty()) text = runner.Library().Title;
   if (g.ShowScore && (g.CaptionSettingsGiven || loop.Score() > 0))
     text += " " + ReadGlobal(runner, scratch, "caption_score").StdString() + std::to_string(loop.Score());
   if (ReadGlobal(runner, scratch, "show_lives").Truth())

@@ -79,6 +79,7 @@ void CInput::Handle(const PlatformInputEvent& e) {
       break;
   }
   // The game information and splash windows keep the game's input.
+  if (DialogInput && DialogInput(e)) return;
   if (DialogShown && DialogShown()) return;
   auto physical = [this](int32_t key, bool down) {
     if (!IsKeyCode(key)) return;

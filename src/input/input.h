@@ -34,6 +34,9 @@ class CInput {
   // True while the game information or a splash window is shown: the
   // window's input then does not reach the game.
   std::function<bool()> DialogShown;
+  // Sees the keys, buttons, wheel and close messages first while set; true
+  // when it took the message (a splash or the game information did).
+  std::function<bool(const PlatformInputEvent&)> DialogInput;
 
   // --- sources
   // A player at the keyboard: the system's joysticks are opened and the

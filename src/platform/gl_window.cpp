@@ -1,6 +1,7 @@
 #include "platform/gl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -225,6 +226,16 @@ void PlatformGLWindow::SetCursor(int32_t cursor) {
   SDL_SetCursor(made);
   if (cursor_ != nullptr) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
   cursor_ = made;
+}
+
+uint64_t PlatformGLWindow::NativeHandle() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window_ == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window_), &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<uint64_t>(info.info.x11.window);
+#endif
+  return 0;
 }
 
 void PlatformGLWindow::SetSwapInterval(bool vsync) { SDL_GL_SetSwapInterval(vsync ? 1 : 0); }

@@ -71,6 +71,10 @@ class PlatformGLWindow {
   // The cursor identifiers of the game language (0 default, -1 none, ...).
   void SetCursor(int32_t cursor);
 
+  // The system's id of the window (the X11 window id), 0 where there is
+  // none (offscreen, Wayland).
+  uint64_t NativeHandle() const;
+
   void SetSwapInterval(bool vsync);
   void Swap();
 

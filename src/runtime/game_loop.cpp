@@ -47,6 +47,10 @@ bool CGameLoop::Play() {
     return false;
   }
   RunLoop();
+  // The debug window paused the loop: it resumes, steps or stops it.
+  while (running_ && paused_ && runner_.Hooks().WaitWhilePaused && runner_.Hooks().WaitWhilePaused()) {
+    if (!paused_) RunLoop();
+  }
   const bool aborted = roomRequest_ == room_request::kAbort;
   GameEnd();
   running_ = false;

@@ -8,6 +8,7 @@
 #include "gamedata/game_data.h"
 #include "input/input.h"
 #include "graphics/graphics_hooks.h"
+#include "info/info.h"
 #include "particles/particles.h"
 #include "resources/action_compile.h"
 #include "resources/resource_graphics.h"
@@ -75,6 +76,7 @@ void AttachGame(Runner& runner, GameData& game) {
   };
   AttachGraphicsHooks(runner);
   AttachParticles(runner);
+  AttachInfo(runner);
   ConnectResourceGraphics(runner, [r = &runner] { return &r->Graphics(); });
 }
 

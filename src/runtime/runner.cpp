@@ -8,6 +8,7 @@
 #include "extensions/extensions.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
+#include "info/info.h"
 #include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
@@ -35,6 +36,7 @@ Runner::Runner()
       input_(std::make_unique<CInput>(*this)),
       sound_(std::make_unique<CSoundSystem>(*this)),
       particles_(std::make_unique<CParticles>(random_)),
+      info_(std::make_unique<CInfo>(*this)),
       extensions_(std::make_unique<CExtensions>(*this)) {
   InstallRuntimeVariables(code_->Builtins);
 }

@@ -24,6 +24,7 @@ class CMotionPlanning;
 class CParticles;
 class CSoundSystem;
 class CExtensions;
+class CInfo;
 
 class Runner {
  public:
@@ -67,6 +68,8 @@ class Runner {
   CSoundSystem& Sound() { return *sound_; }
   // Extension packages and the functions of shared libraries games define.
   CExtensions& Extensions() { return *extensions_; }
+  // Splash screens, the game information and the debug window.
+  CInfo& Info() { return *info_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -110,6 +113,7 @@ class Runner {
   CRandomGenerator random_;
   // Draws from random_, so it goes first.
   std::unique_ptr<CParticles> particles_;
+  std::unique_ptr<CInfo> info_;
   // Last, so it goes first: its compiled code belongs to code_, and the
   // libraries it loaded are released before anything else is torn down.
   std::unique_ptr<CExtensions> extensions_;

@@ -60,6 +60,9 @@ struct RuntimeHooks {
   std::function<void()> EndStepInput;
   // Phase 21 in debug mode.
   std::function<void()> RefreshDebug;
+  // While the debug window pauses the loop: one round of its messages;
+  // false when nothing can resume the game (it then ends).
+  std::function<bool()> WaitWhilePaused;
   // Handles pending window messages (keys, mouse, activation, close).
   std::function<void()> ProcessMessages;
   // Clears all input (io_clear).

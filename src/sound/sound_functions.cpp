@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "gamedata/game_data.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -129,13 +130,22 @@ void F_sound_discard(CInstance& self, CInstance&, int32_t, RValue&, Args a) {
 void F_sound_restore(CInstance& self, CInstance&, int32_t, RValue&, Args a) {
   if (CSound* sound = FindSound(self, a[0])) System(self).Prepare(*sound);
 }
+// A sound file named without a folder that is not in the working folder is
+// looked for in the folder sound_set_search_directory gave.
+std::string SoundFilePath(CInstance& self, const std::string& name) {
+  const std::string direct = HostPath(name);
+  const std::string& folder = System(self).SearchDirectory;
+  if (IsRegularFile(direct) || folder.empty() || EscapesFolder(name)) return direct;
+  const std::string searched = HostPath(JoinPath(folder, name));
+  return IsRegularFile(searched) ? searched : direct;
+}
 void F_sound_add(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   GameData* game = self.runner().Game();
   r.SetReal(-1);
   if (game == nullptr) return;
   const std::string name = a[0].StdString();
   const int32_t index = game->Sounds.Add();
-  if (!System(self).LoadFromFile(*game->Sounds.Get(index), HostPath(name), name, Int(a[1]), Flag(a[2]))) {
+  if (!System(self).LoadFromFile(*game->Sounds.Get(index), SoundFilePath(self, name), name, Int(a[1]), Flag(a[2]))) {
     // The failed entry goes again, so the next add takes the same index.
     game->Sounds.Resize(static_cast<size_t>(index));
     return;
@@ -146,7 +156,7 @@ void F_sound_replace(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   CSound* sound = FindSound(self, a[0]);
   if (sound == nullptr) return self.runner().ShowRuntimeError("Trying to replace non-existing sound.", false);
   const std::string name = a[1].StdString();
-  r.SetReal(System(self).LoadFromFile(*sound, HostPath(name), name, Int(a[2]), Flag(a[3])) ? 1 : 0);
+  r.SetReal(System(self).LoadFromFile(*sound, SoundFilePath(self, name), name, Int(a[2]), Flag(a[3])) ? 1 : 0);
 }
 void F_sound_delete(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   GameData* game = self.runner().Game();

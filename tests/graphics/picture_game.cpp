@@ -86,7 +86,8 @@ std::string PictureProject::Build() {
   File("game.json", "{\n\"format\": 1,\n\"settings\": " + Settings + ",\n\"sprites\": " + List(Sprites) +
                         ",\n\"backgrounds\": " + List(Backgrounds) + ",\n\"scripts\": " + List(Scripts) +
                         ",\n\"fonts\": " + List(Fonts) + ",\n\"objects\": " + List(Objects) +
-                        ",\n\"rooms\": " + List(Rooms) + ",\n\"room_order\": [" + order + "]\n}\n");
+                        ",\n\"rooms\": " + List(Rooms) + ",\n\"room_order\": [" + order + "]" +
+                        (ExtraManifest.empty() ? "" : ",\n" + ExtraManifest) + "\n}\n");
   const std::string data = (fs::path(folder_) / "game.dat").string();
   test::ProcessResult built =
       test::RunProcess(VORLAN_BUILDER_PATH, {(fs::path(folder_) / "project").string(), "--data-only", "-o", data});

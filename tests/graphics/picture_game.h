@@ -30,6 +30,8 @@ class PictureProject {
   // Manifest entries; each is the JSON of one list element.
   std::vector<std::string> Sprites, Backgrounds, Fonts, Objects, Rooms, Scripts;
   std::string Settings = "{}";
+  // More manifest members, written as they stand ("\"debug_mode\": true").
+  std::string ExtraManifest;
   // An object with one code action per event: (event, number, code).
   struct Event {
     std::string Kind;

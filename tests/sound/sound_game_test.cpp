@@ -172,6 +172,19 @@ TEST_F(SoundResourceGame, AddReplaceAndDelete) {
                                                     "Trying to delete non-existing sound."}));
 }
 
+TEST_F(SoundResourceGame, SearchDirectoryFindsFilesNamedWithoutAFolder) {
+  auto game = Run(
+      "a = sound_add('tone.wav', 0, true);"
+      "sound_set_search_directory(DIR);"
+      "b = sound_add('tone.wav', 0, true);"
+      "c = sound_replace(snd_first, 'tone.wav', 1, true);"
+      "d = sound_add('missing.wav', 0, true);"
+      "trace(a, b >= 1, c, d, sound_get_kind(snd_first));",
+      "sound_search_directory");
+  // Only the search folder holds tone.wav; a name it does not hold fails.
+  EXPECT_EQ(game->Trace, (std::vector<std::string>{"-1 1 1 -1 1"}));
+}
+
 TEST_F(SoundResourceGame, BrokenFilesBecomeSilentMultimedia) {
   auto game = Run(
       "f = sound_add(DIR + 'fake.wav', 0, true);"

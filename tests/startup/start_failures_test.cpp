@@ -83,6 +83,9 @@ const StartCase kCases[] = {
      1, "game: Error in loading extension packages.\ngame: Error: Error in resource data.\n"},
     {"empty_room_order", [] { return With([](HandGame& g) { g.RoomOrderCount = 0; }).Bytes(); }, 1,
      "game: Error: Error in resource data.\n"},
+    // Game information of another version is passed over.
+    {"game_information_version", [] { return With([](HandGame& g) { g.SectionVersions[13] = 600; }).Bytes(); },
+     0, ""},
     {"library_init_version", [] { return With([](HandGame& g) { g.SectionVersions[14] = 501; }).Bytes(); },
      1, "game: Error: Error in resource data.\n"},
     {"truncated_main_part", [] { return Truncated(HandGame().Bytes().size() - 30); }, 1,
