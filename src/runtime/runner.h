@@ -24,6 +24,7 @@ class CMotionPlanning;
 class CParticles;
 class CSoundSystem;
 class CExtensions;
+class CMultiplayer;
 
 class Runner {
  public:
@@ -67,6 +68,8 @@ class Runner {
   CSoundSystem& Sound() { return *sound_; }
   // Extension packages and the functions of shared libraries games define.
   CExtensions& Extensions() { return *extensions_; }
+  // Multiplayer sessions, their messages and shared data.
+  CMultiplayer& Multiplayer() { return *multiplayer_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -108,6 +111,7 @@ class Runner {
   std::unique_ptr<CSoundSystem> sound_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
+  std::unique_ptr<CMultiplayer> multiplayer_;
   // Draws from random_, so it goes first.
   std::unique_ptr<CParticles> particles_;
   // Last, so it goes first: its compiled code belongs to code_, and the
