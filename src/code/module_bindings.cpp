@@ -16,6 +16,7 @@
 #include "library/ds_functions.h"
 #include "library/file_functions.h"
 #include "library/system_functions.h"
+#include "multiplayer/multiplayer_functions.h"
 #include "particles/particles.h"
 #include "resources/resource_functions.h"
 #include "runtime/collision_functions.h"
@@ -60,6 +61,7 @@ const ModuleTable kModules[] = {
     {ParticleFunctionTable},
     {ExternalFunctionTable},
     {InfoFunctionTable},
+    {MultiplayerFunctionTable},
 };
 
 }  // namespace

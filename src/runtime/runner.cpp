@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "library/data_structures.h"
 #include "library/library_state.h"
+#include "multiplayer/multiplayer.h"
 #include "particles/particles.h"
 #include "runtime/event_system.h"
 #include "runtime/game_loop.h"
@@ -35,6 +36,7 @@ Runner::Runner()
       planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)),
       sound_(std::make_unique<CSoundSystem>(*this)),
+      multiplayer_(std::make_unique<CMultiplayer>()),
       particles_(std::make_unique<CParticles>(random_)),
       info_(std::make_unique<CInfo>(*this)),
       extensions_(std::make_unique<CExtensions>(*this)) {

@@ -25,6 +25,7 @@ class CParticles;
 class CSoundSystem;
 class CExtensions;
 class CInfo;
+class CMultiplayer;
 
 class Runner {
  public:
@@ -70,6 +71,8 @@ class Runner {
   CExtensions& Extensions() { return *extensions_; }
   // Splash screens, the game information and the debug window.
   CInfo& Info() { return *info_; }
+  // Multiplayer sessions, their messages and shared data.
+  CMultiplayer& Multiplayer() { return *multiplayer_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -111,6 +114,7 @@ class Runner {
   std::unique_ptr<CSoundSystem> sound_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
+  std::unique_ptr<CMultiplayer> multiplayer_;
   // Draws from random_, so it goes first.
   std::unique_ptr<CParticles> particles_;
   std::unique_ptr<CInfo> info_;

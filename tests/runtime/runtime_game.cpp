@@ -144,6 +144,7 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
   manifest["rooms"] = rooms;
   if (def.last_instance_id != 0) manifest["last_instance_id"] = def.last_instance_id;
   if (def.game_id != 0) manifest["game_id"] = def.game_id;
+  if (!def.guid.empty()) manifest["guid"] = def.guid;
   if (!def.constants.empty()) {
     Json constants = Json::array();
     for (const auto& [name, value] : def.constants) constants.push_back(Json{{"name", name}, {"value", value}});

@@ -120,6 +120,8 @@ struct GameDef {
   std::vector<std::pair<std::string, BuiltinFunction>> functions = {};
   // Written to the manifest when not 0.
   int32_t game_id = 0;
+  // The game's GUID as 32 hexadecimal digits; empty: not written (zero).
+  std::string guid = {};
   std::vector<PathDef> paths = {};
   std::vector<SoundDef> sounds = {};
 };
