@@ -46,7 +46,7 @@ std::string CIncludedFiles::Target(const CDataFile& file) {
 bool CIncludedFiles::Export(CDataFile& file) {
   if (!file.HasData()) return false;
   if (file.ExportKind == 0) return true;
-  if (secure_ && file.FileName.find_first_of("\\/") != std::string::npos) {
+  if (secure_ && LeavesCurrentFolder(file.FileName)) {
     Error("In secure mode you cannot export a data file to " + file.FileName);
     return false;
   }
@@ -82,7 +82,7 @@ void CIncludedFiles::Discard(CDataFile& file) {
 
 bool CIncludedFiles::RemoveExported(CDataFile& file) {
   if (!file.RemoveAtEnd) return true;
-  if (secure_ && file.FileName.find_first_of("\\/") != std::string::npos) return false;
+  if (secure_ && LeavesCurrentFolder(file.FileName)) return false;
   if (file.ExportKind == 0) return true;
   if (file.ExportKind == 3 && secure_) return false;
   if (!file.WrittenByThisRun) return false;
