@@ -7,6 +7,7 @@
 #include "gamedata/game_settings.h"
 #include "graphics/color.h"
 #include "graphics/png_io.h"
+#include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -21,11 +22,7 @@ bool EndsWithPng(const std::string& name) {
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return !bytes.empty() && ReplaceFile(path, bytes.data(), bytes.size());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace vorlan {
@@ -62,10 +63,7 @@ bool CIncludedFiles::WriteTo(CDataFile& file, const std::string& path) {
   std::string host = HostPath(path);
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && !file.Overwrite) return false;
-  FILE* out = std::fopen(host.c_str(), "wb");
-  if (!out) return false;
-  bool ok = file.Data.empty() || std::fwrite(file.Data.data(), 1, file.Data.size(), out) == file.Data.size();
-  ok = std::fclose(out) == 0 && ok;
+  const bool ok = ReplaceFile(host, file.Data.data(), file.Data.size());
   if (ok) {
     file.WrittenByThisRun = true;
     file.WrittenPath = host;
