@@ -53,6 +53,7 @@ VORLAN_ACTION(A_create_object_motion) {
     return;
   }
   Runner& runner = self.runner();
+  if (!NewIdLeft(runner)) return;
   CInstance& inst = CreateInstance(runner, object, RelX(self, args[1]), RelY(self, args[2]));
   inst.SetSpeed(args[3].Real());
   inst.SetDirection(args[4].Real());

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
+
 namespace vorlan {
 
 namespace {
@@ -63,13 +65,7 @@ bool CStream::LoadFromFile(const std::string& path) {
   return true;
 }
 
-bool CStream::SaveToFile(const std::string& path) const {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = data_.empty() || std::fwrite(data_.data(), 1, data_.size(), f) == data_.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
-}
+bool CStream::SaveToFile(const std::string& path) const { return ReplaceFile(path, data_.data(), data_.size()); }
 
 int32_t CStream::ReadInteger() {
   uint8_t b[4];

@@ -272,8 +272,8 @@ void Display::DisplayMouse(int32_t& x, int32_t& y) const {
   x = y = 0;
   if (CursorInClient) {
     CursorInClient(x, y);
-    x += ClientX();
-    y += ClientY();
+    x = SaturatingAdd(x, ClientX());
+    y = SaturatingAdd(y, ClientY());
     return;
   }
   if (window_) window_->GlobalMouse(x, y);
@@ -281,13 +281,13 @@ void Display::DisplayMouse(int32_t& x, int32_t& y) const {
 
 void Display::SetDisplayMouse(int32_t x, int32_t y) {
   if (window_ && !window_->Headless()) window_->SetGlobalMouse(x, y);
-  if (CursorPlaced) CursorPlaced(x - ClientX(), y - ClientY());
+  if (CursorPlaced) CursorPlaced(SaturatingSub(x, ClientX()), SaturatingSub(y, ClientY()));
 }
 
 void Display::WindowMouse(int32_t& x, int32_t& y) const {
   DisplayMouse(x, y);
-  x -= ClientX();
-  y -= ClientY();
+  x = SaturatingSub(x, ClientX());
+  y = SaturatingSub(y, ClientY());
 }
 
 void Display::MouseInRegion(int32_t& x, int32_t& y) const {
@@ -299,7 +299,9 @@ void Display::MouseInRegion(int32_t& x, int32_t& y) const {
   if (window_) Layout().ClientToRegion(cx, cy, x, y);
 }
 
-void Display::SetWindowMouse(int32_t x, int32_t y) { SetDisplayMouse(ClientX() + x, ClientY() + y); }
+void Display::SetWindowMouse(int32_t x, int32_t y) {
+  SetDisplayMouse(SaturatingAdd(ClientX(), x), SaturatingAdd(ClientY(), y));
+}
 
 RRegionLayout Display::Layout() const {
   RRegionLayout l;
@@ -312,13 +314,13 @@ RRegionLayout Display::Layout() const {
 }
 
 void Display::WindowToRegion(int32_t sx, int32_t sy, int32_t& x, int32_t& y) const {
-  Layout().ClientToRegion(sx - ClientX(), sy - ClientY(), x, y);
+  Layout().ClientToRegion(SaturatingSub(sx, ClientX()), SaturatingSub(sy, ClientY()), x, y);
 }
 
 void Display::SetMouseInRegion(int32_t x, int32_t y) {
   int32_t dx = 0, dy = 0;
   Layout().RegionToClient(x, y, dx, dy);
-  SetDisplayMouse(ClientX() + dx, ClientY() + dy);
+  SetDisplayMouse(SaturatingAdd(ClientX(), dx), SaturatingAdd(ClientY(), dy));
 }
 
 // ---------------------------------------------------------------- device

@@ -45,7 +45,7 @@ CBackground* BackgroundArg(CInstance& self, const RValue* args) {
 // Argument 1 as a sub-image: below 0 the caller's current image.
 int64_t SubImageArg(CInstance& self, const RValue* args) {
   const int64_t sub = Int64(args, 1);
-  return sub < 0 ? static_cast<int64_t>(std::floor(self.image_index)) : sub;
+  return sub < 0 ? FloorToInt64(self.image_index) : sub;
 }
 
 #define SPRITE_OR_RETURN                         \

@@ -7,6 +7,7 @@
 #include "gamedata/game_settings.h"
 #include "graphics/color.h"
 #include "graphics/png_io.h"
+#include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 
@@ -20,14 +21,8 @@ bool EndsWithPng(const std::string& name) {
   return ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'g';
 }
 
-bool NamesFolder(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
-
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return !bytes.empty() && ReplaceFile(path, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ bool CGraphics::SaveScreenshot(const std::string& path) {
 std::string CGraphics::SaveScreen(const std::string& fname, bool whole, int32_t x, int32_t y, int32_t w,
                                   int32_t h) {
   if (fname.empty()) return "Trying to save screen to empty image file name.";
-  if (SecureMode && NamesFolder(fname)) return "In secure mode you cannot save screen to file " + fname;
+  if (SecureMode && LeavesCurrentFolder(fname)) return "In secure mode you cannot save screen to file " + fname;
   if (whole) {
     x = y = 0;
     w = Screen.DrawWidth;
@@ -137,7 +132,7 @@ std::string CGraphics::SaveSurface(int32_t id, const std::string& fname, bool wh
   const RSurface* s = Surfaces.Get(id);
   if (s == nullptr) return "Trying to use non-existing surface.";
   if (fname.empty()) return "Trying to save surface to empty image file name.";
-  if (SecureMode && NamesFolder(fname)) return "In secure mode you cannot save surface to file " + fname;
+  if (SecureMode && LeavesCurrentFolder(fname)) return "In secure mode you cannot save surface to file " + fname;
   if (whole) {
     x = y = 0;
     w = s->Width;

@@ -47,8 +47,8 @@ void RRegionLayout::ClientToRegion(int32_t dx, int32_t dy, int32_t& x, int32_t& 
   }
   const int32_t ox = (ClientWidth - RoundToInt(RegionWidth * s)) / 2;
   const int32_t oy = (ClientHeight - RoundToInt(RegionHeight * s)) / 2;
-  x = RoundToInt((dx - ox) / s);
-  y = RoundToInt((dy - oy) / s);
+  x = RoundToInt((static_cast<double>(dx) - ox) / s);
+  y = RoundToInt((static_cast<double>(dy) - oy) / s);
 }
 
 void RRegionLayout::RegionToClient(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const {
@@ -58,8 +58,8 @@ void RRegionLayout::RegionToClient(int32_t x, int32_t y, int32_t& dx, int32_t& d
     return;
   }
   const double s = Factor();
-  dx = (ClientWidth / 2 - RoundToInt(s * RegionWidth) / 2) + RoundToInt(s * x);
-  dy = (ClientHeight / 2 - RoundToInt(s * RegionHeight) / 2) + RoundToInt(s * y);
+  dx = SaturatingAdd(ClientWidth / 2 - RoundToInt(s * RegionWidth) / 2, RoundToInt(s * x));
+  dy = SaturatingAdd(ClientHeight / 2 - RoundToInt(s * RegionHeight) / 2, RoundToInt(s * y));
 }
 
 }  // namespace vorlan

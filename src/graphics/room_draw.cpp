@@ -265,7 +265,7 @@ void DrawInstanceSprite(Runner& runner, const CInstance& inst) {
   if (sprite == nullptr) return;
   CGraphics& g = runner.Graphics();
   EnsureSpriteTextures(g.Textures, *sprite);
-  const int64_t sub = static_cast<int64_t>(std::floor(inst.image_index));
+  const int64_t sub = FloorToInt64(inst.image_index);
   if (inst.image_xscale == 1 && inst.image_yscale == 1 && inst.image_angle == 0 && inst.image_blend == kWhite &&
       inst.image_alpha == 1)
     SpriteDraw(g.Draw, *sprite, sub, inst.x, inst.y);

@@ -59,7 +59,7 @@ BUILTIN(file_bin_open) {
   }
   std::string name = args[0].StdString();
   int32_t mode = RoundToInt(args[1].Real());
-  bool path = IsPathName(name);
+  bool path = LeavesCurrentFolder(name);
   if (lib.SecureMode && mode != 0 && path) {
     Error(self, "In secure mode you cannot write file " + name);
     return;
@@ -174,7 +174,7 @@ std::unique_ptr<CTextFile> OpenText(CInstance& self, const std::string& name, Op
     return file;
   }
   bool append = kind == OpenKind::Append;
-  if (lib.SecureMode && IsPathName(name)) {
+  if (lib.SecureMode && LeavesCurrentFolder(name)) {
     Error(self, std::string(append ? "In secure mode you cannot append to file "
                                    : "In secure mode you cannot write file ") +
                     name);

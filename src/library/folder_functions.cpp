@@ -88,7 +88,7 @@ BUILTIN(file_exists) { result = IsRegularFile(HostPath(args[0].StdString())) ? 1
 
 BUILTIN(file_delete) {
   std::string name = args[0].StdString();
-  if (Lib(self).SecureMode && IsPathName(name)) {
+  if (Lib(self).SecureMode && LeavesCurrentFolder(name)) {
     Error(self, "In Secure mode you cannot delete file " + name);
     return;
   }
@@ -97,7 +97,7 @@ BUILTIN(file_delete) {
 
 BUILTIN(file_rename) {
   std::string from = args[0].StdString(), to = args[1].StdString();
-  if (Lib(self).SecureMode && (IsPathName(from) || IsPathName(to))) {
+  if (Lib(self).SecureMode && (LeavesCurrentFolder(from) || LeavesCurrentFolder(to))) {
     Error(self, "In Secure mode you cannot rename file " + from + " into " + to);
     return;
   }
@@ -106,7 +106,7 @@ BUILTIN(file_rename) {
 
 BUILTIN(file_copy) {
   std::string from = args[0].StdString(), to = args[1].StdString();
-  if (Lib(self).SecureMode && (IsPathName(from) || IsPathName(to))) {
+  if (Lib(self).SecureMode && (LeavesCurrentFolder(from) || LeavesCurrentFolder(to))) {
     Error(self, "In Secure mode you cannot copy file " + from + " to " + to);
     return;
   }
@@ -117,7 +117,7 @@ BUILTIN(directory_exists) { result = IsDirectory(HostPath(args[0].StdString())) 
 
 BUILTIN(directory_create) {
   std::string name = args[0].StdString();
-  if (Lib(self).SecureMode && IsPathName(name)) {
+  if (Lib(self).SecureMode && LeavesCurrentFolder(name)) {
     Error(self, "In Secure mode you cannot create directory " + name);
     return;
   }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/atomic_file.h"
+
 namespace vorlan {
 
 namespace {
@@ -204,13 +206,7 @@ bool CIniFile::Load(CIniDocument& doc) const {
   return ok;
 }
 
-bool CIniFile::Save(const CIniDocument& doc) const {
-  FILE* f = std::fopen(path_.c_str(), "wbe");
-  if (!f) return false;
-  std::string bytes = doc.Serialize();
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
+bool CIniFile::Save(const CIniDocument& doc) const { return ReplaceFile(path_, doc.Serialize()); }
 
 bool CIniFile::SectionExists(std::string_view section) const {
   CIniDocument doc;

@@ -90,7 +90,7 @@ CIniFile* Ini(CInstance& self, const char* message) {
 
 BUILTIN(ini_open) {
   std::string name = args[0].StdString();
-  if (IsPathName(name)) {
+  if (LeavesCurrentFolder(name)) {
     Error(self, "INI files must be located in the same directory as the program");
     return;
   }

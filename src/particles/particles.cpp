@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
 #include "graphics/resource_pictures.h"
@@ -66,8 +67,9 @@ void CParticles::DrawSystem(int64_t system, CGraphics& graphics, GameData* game)
     if (sprite == nullptr || sprite->ImageCount() == 0) continue;
     int64_t sub = p.Image;
     if (t.Animate)
-      sub += t.Stretch ? static_cast<int64_t>(std::floor(static_cast<double>(sprite->ImageCount()) * p.Age / p.Life))
-                       : p.Age;
+      // A life of 0 makes the stretch infinite: saturated, then wrapped
+      // into the images like any other index.
+      sub += t.Stretch ? int64_t{FloorToInt(static_cast<double>(sprite->ImageCount()) * p.Age / p.Life)} : p.Age;
     double angle = p.Angle + particle_math::Wiggle((static_cast<int64_t>(p.Age) + 2 * int64_t{p.Phase}) % 16, 4) *
                                  t.AngWiggle;
     if (t.AngRelative) angle += p.Direction;

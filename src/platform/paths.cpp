@@ -114,4 +114,22 @@ bool EscapesFolder(const std::string& game_name) {
   return false;
 }
 
+std::string SafeNamePart(const std::string& part, size_t max_length) {
+  std::string safe;
+  for (unsigned char c : part) {
+    if (safe.size() >= max_length) break;
+    const bool keep = c < 0x80 && (std::isalnum(c) || c == '.' || c == '_' || c == '-');
+    safe.push_back(keep ? static_cast<char>(c) : '_');
+  }
+  return safe;
+}
+
+bool LeavesCurrentFolder(const std::string& game_name) {
+  if (game_name.empty()) return false;
+  if (game_name.find_first_of("\\/") != std::string::npos) return true;
+  // "C:name" has no separator but lands in the drive's folder.
+  const std::string host = HostPath(game_name);
+  return host.empty() || host == "." || host == ".." || host.find('/') != std::string::npos;
+}
+
 }  // namespace vorlan

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/termination.h"
 #include "startup/options.h"
 #include "startup/startup.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
+  InstallTerminationHandlers();
   Startup startup(options, game_file);
   bool ran = startup.RunGame();
   if (ran) startup.ShutdownGame();

@@ -179,6 +179,7 @@ void F_background_save(CInstance& self, CInstance&, int32_t, RValue&, Args a) {
   if (b == nullptr) return Error(self, "Trying to save non-existing background bitmap.");
   const std::string name = a[1].StdString();
   if (name.empty()) return Error(self, "Trying to save background bitmap to empty image file name.");
+  if (RefusedInSecureMode(self, "background", name)) return;
   SaveImageFile(name, b->Image);
 }
 

@@ -9,6 +9,7 @@
 
 // jpeglib.h expects the standard headers above.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "gamedata/bitmap_block.h"
 #include "gamedata/stream.h"
@@ -18,21 +19,38 @@ namespace vorlan {
 
 namespace {
 
-bool StartsWith(const CStream& file, const char* magic, size_t n) {
-  return file.Size() >= n && std::memcmp(file.Data(), magic, n) == 0;
-}
-
 // --- JPEG ---------------------------------------------------------------
 
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  bool ended_early = false;
 };
 
 void JpegFail(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
-void JpegQuiet(j_common_ptr, int) {}
+// libjpeg pads a file that ends early with grey rows; such a file has not
+// proven the size its header declares.
+void JpegQuiet(j_common_ptr info, int level) {
+  if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->ended_early = true;
+}
+
+// Every 8x8 block of the full-size component costs at least one bit of
+// Huffman-coded data, so an honest header declares at most 512 pixels per
+// byte of the file. Arithmetic coding can go below a bit per block; it is
+// rare and held to a looser bound. Either keeps a tiny file from making the
+// decoder allocate for a huge picture (progressive files are buffered whole
+// before any data is read).
+constexpr int64_t kJpegPixelsPerByte = 512;
+constexpr int64_t kJpegArithmeticPixelsPerByte = 16384;
+
+bool JpegSizeAllowed(const jpeg_decompress_struct& info, size_t file_size) {
+  const int64_t pixels = int64_t{info.image_width} * info.image_height;
+  const int64_t per_byte = info.arith_code ? kJpegArithmeticPixelsPerByte : kJpegPixelsPerByte;
+  return info.image_width >= 1 && info.image_height >= 1 && pixels <= kMaxBitmapPixels &&
+         pixels <= static_cast<int64_t>(file_size) * per_byte;
+}
 
 // Every object with a destructor lives before the jump point, so the long
 // jump of a damaged file skips nothing that needs freeing besides libjpeg's
@@ -41,6 +59,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out) {
   jpeg_decompress_struct info;
   JpegError error;
   std::vector<uint8_t> row;
+  std::vector<uint32_t> pixels;
   TBitmap32 image;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegFail;
@@ -56,26 +75,29 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out) {
     return false;
   }
   info.out_color_space = JCS_RGB;
-  if (int64_t{info.image_width} * info.image_height > kMaxBitmapPixels || info.image_width < 1 ||
-      info.image_height < 1) {
+  if (!JpegSizeAllowed(info, size)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_start_decompress(&info);
   const int32_t w = static_cast<int32_t>(info.output_width), h = static_cast<int32_t>(info.output_height);
-  image.SetSize(w, h);
   row.resize(size_t(w) * 3);
-  while (info.output_scanline < info.output_height) {
-    const int32_t y = static_cast<int32_t>(info.output_scanline);
+  // The picture grows as rows arrive, so memory follows the data.
+  while (info.output_scanline < info.output_height && !error.ended_early) {
     JSAMPROW rows[1] = {row.data()};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    uint32_t* px = image.Row(y);
     for (int32_t x = 0; x < w; ++x)
-      px[x] = 0xFF000000u | uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 |
-              row[size_t(x) * 3 + 2];
+      pixels.push_back(0xFF000000u | uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 |
+                       row[size_t(x) * 3 + 2]);
+  }
+  if (error.ended_early || pixels.size() != size_t(w) * size_t(h)) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  image.SetSize(w, h);
+  std::copy(pixels.begin(), pixels.end(), image.Pixels());
   out = std::move(image);
   return true;
 }
@@ -193,21 +215,20 @@ bool HasExtension(const std::string& name, const char* ext) {
   return true;
 }
 
-bool LoadPictureFile(const std::string& path, TBitmap32& out) {
-  CStream file;
-  if (!file.LoadFromFile(path)) return false;
+bool DecodePicture(const uint8_t* data, size_t size, TBitmap32& out) {
+  auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
   TBitmap32 image;
   bool ok = false;
-  if (StartsWith(file, "\x89PNG", 4)) {
-    ok = DecodePng(file.Data(), file.Size(), image);
-  } else if (StartsWith(file, "\xFF\xD8", 2)) {
-    ok = DecodeJpeg(file.Data(), file.Size(), image);
-  } else if (StartsWith(file, "GIF8", 4)) {
+  if (starts("\x89PNG", 4)) {
+    ok = DecodePng(data, size, image);
+  } else if (starts("\xFF\xD8", 2)) {
+    ok = DecodeJpeg(data, size, image);
+  } else if (starts("GIF8", 4)) {
     std::vector<TBitmap32> frames;
-    ok = DecodeGif(file.Data(), file.Size(), frames, true) && !frames.empty();
+    ok = DecodeGif(data, size, frames, true) && !frames.empty();
     if (ok) image = std::move(frames[0]);
   } else {
-    ok = DecodeBmp(file.Data(), file.Size(), image);
+    ok = DecodeBmp(data, size, image);
   }
   if (!ok) return false;
   image.OpaqueIfNoAlpha();
@@ -215,10 +236,20 @@ bool LoadPictureFile(const std::string& path, TBitmap32& out) {
   return true;
 }
 
+bool DecodeGifFrames(const uint8_t* data, size_t size, std::vector<TBitmap32>& frames) {
+  return DecodeGif(data, size, frames, false);
+}
+
+bool LoadPictureFile(const std::string& path, TBitmap32& out) {
+  CStream file;
+  if (!file.LoadFromFile(path)) return false;
+  return DecodePicture(file.Data(), file.Size(), out);
+}
+
 bool LoadGifFrames(const std::string& path, std::vector<TBitmap32>& frames) {
   CStream file;
   if (!file.LoadFromFile(path)) return false;
-  return DecodeGif(file.Data(), file.Size(), frames, false);
+  return DecodeGifFrames(file.Data(), file.Size(), frames);
 }
 
 }  // namespace vorlan

@@ -18,6 +18,8 @@ inline constexpr uint32_t kGifCanvasPixel = 0xFF408000u;
 // Pictures without alpha come out opaque. False, `out` untouched, when the
 // file is missing, unknown or damaged, or holds more than kMaxBitmapPixels.
 bool LoadPictureFile(const std::string& path, TBitmap32& out);
+// The same for a picture already in memory.
+bool DecodePicture(const uint8_t* data, size_t size, TBitmap32& out);
 
 // Each frame of a GIF drawn at its place on a canvas of the picture's size
 // (at least 1 x 1) filled with kGifCanvasPixel; transparent pixels leave
@@ -25,6 +27,7 @@ bool LoadPictureFile(const std::string& path, TBitmap32& out);
 // that does not ask to be kept (disposal method 1). False on any fault,
 // `frames` untouched.
 bool LoadGifFrames(const std::string& path, std::vector<TBitmap32>& frames);
+bool DecodeGifFrames(const uint8_t* data, size_t size, std::vector<TBitmap32>& frames);
 
 // True when the name's extension is `ext` (".gif", ".png"), without regard
 // to letter case.

@@ -11,6 +11,8 @@
 #include "code/function_registry.h"
 #include "code/value.h"
 #include "gamedata/game_data.h"
+#include "library/library_state.h"
+#include "platform/paths.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
 #include "runtime/runtime_hooks.h"
@@ -32,6 +34,15 @@ inline bool StrictFlag(const RValue& v) { return v.Real() > 0.5; }
 inline GameData* Game(CInstance& self) { return self.runner().Game(); }
 
 inline void Error(CInstance& self, const std::string& message) { self.runner().ShowRuntimeError(message, false); }
+
+// Secure mode keeps the picture saves inside the current folder, as it
+// keeps every other file a game writes: true (after the message) when the
+// name is refused.
+inline bool RefusedInSecureMode(CInstance& self, const char* what, const std::string& name) {
+  if (!self.runner().Library().SecureMode || !LeavesCurrentFolder(name)) return false;
+  Error(self, std::string("In secure mode you cannot save ") + what + " to file " + name);
+  return true;
+}
 
 inline void PicturesChanged(CInstance& self, int32_t kind, int32_t index) {
   const auto& hook = self.runner().Hooks().PicturesChanged;

@@ -109,6 +109,10 @@ void F_room_instance_add(CInstance& self, CInstance&, int32_t, RValue& r, Args a
   // here, so no id is handed out twice.
   CInstanceDirectory& instances = self.runner().Instances();
   int32_t last = instances.LastInstanceId();
+  if (!instances.IdsLeft()) {
+    Error(self, "Cannot add another instance: every instance id has been used.");
+    return r.SetReal(-1);
+  }
   // The object is not checked (it may be added later), but a number that
   // can never name an object is kept as none: the room's per-object lists
   // are sized by the object numbers they meet.

@@ -59,7 +59,8 @@ TBitmap32 FromPicture(const std::optional<TBitmap32>& picture) { return picture 
 }  // namespace
 
 bool LoadSpriteImage(CSprite& sprite, const std::string& path, bool animated, int32_t count,
-                     bool remove_background, bool smooth, int32_t xorigin, int32_t yorigin) {
+                     bool remove_background, bool smooth, int32_t xorigin, int32_t yorigin,
+                     std::string* error) {
   std::vector<TBitmap32> frames;
   if (animated) {
     if (!LoadGifFrames(path, frames)) return false;
@@ -67,6 +68,14 @@ bool LoadSpriteImage(CSprite& sprite, const std::string& path, bool animated, in
     TBitmap32 picture;
     if (!LoadPictureFile(path, picture)) return false;
     const int32_t n = std::max(count, 1);
+    // Every image costs its own bookkeeping, mask and texture even when it
+    // is empty: a count the picture cannot fill would only eat memory.
+    if (n > 1 && (n > picture.Width() || n > kMaxStripImages)) {
+      if (error != nullptr)
+        *error = "Cannot split a picture " + std::to_string(picture.Width()) + " pixels wide into " +
+                 std::to_string(n) + " images.";
+      return false;
+    }
     const int32_t fw = picture.Width() / n, fh = picture.Height();
     for (int32_t i = 0; i < n; ++i) {
       TBitmap32 frame(fw, fh);

@@ -24,9 +24,13 @@ void DefaultMasks(CSprite& sprite, bool separate);
 // an animated GIF when `animated`; each frame gets the transparency
 // preparation, then the origin and default shared masks. False when the
 // file is missing or cannot be read; the sprite is then left as it was
-// (its textures are always left alone).
+// (its textures are always left alone). A strip cannot give more images
+// than it has pixel columns, nor more than kMaxStripImages: such a count
+// fails with a message in `error` (when given).
+inline constexpr int32_t kMaxStripImages = 65536;
 bool LoadSpriteImage(CSprite& sprite, const std::string& path, bool animated, int32_t count,
-                     bool remove_background, bool smooth, int32_t xorigin, int32_t yorigin);
+                     bool remove_background, bool smooth, int32_t xorigin, int32_t yorigin,
+                     std::string* error = nullptr);
 
 // One image from a grabbed picture (none gives an empty image), with the
 // origin and default shared masks.

@@ -108,17 +108,20 @@ void F_sprite_add_from_surface(CInstance& self, CInstance&, int32_t, RValue&, Ar
   PicturesChanged(self, kSprite, Int(a[0]));
 }
 
-bool LoadImageInto(CSprite& sprite, const RValue& fname, const RValue* rest) {
+bool LoadImageInto(CInstance& self, CSprite& sprite, const RValue& fname, const RValue* rest) {
   const std::string name = fname.StdString();
-  return LoadSpriteImage(sprite, HostPath(name), HasExtension(name, ".gif"), Int(rest[0]), Flag(rest[1]),
-                         Flag(rest[2]), Int(rest[3]), Int(rest[4]));
+  std::string error;
+  const bool ok = LoadSpriteImage(sprite, HostPath(name), HasExtension(name, ".gif"), Int(rest[0]), Flag(rest[1]),
+                                  Flag(rest[2]), Int(rest[3]), Int(rest[4]), &error);
+  if (!error.empty()) Error(self, error);
+  return ok;
 }
 
 void F_sprite_add(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   GameData* game = Game(self);
   if (game == nullptr) return r.SetReal(-1);
   const int32_t index = game->Sprites.Add();
-  if (!LoadImageInto(*game->Sprites.Get(index), a[0], a + 1)) {
+  if (!LoadImageInto(self, *game->Sprites.Get(index), a[0], a + 1)) {
     RemoveLast(game->Sprites);
     return r.SetReal(-1);
   }
@@ -129,7 +132,7 @@ void F_sprite_add(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
 void F_sprite_replace(CInstance& self, CInstance&, int32_t, RValue& r, Args a) {
   CSprite* s = Sprite(self, a[0]);
   if (s == nullptr) return Error(self, "Trying to replace non-existing sprite.");
-  if (!LoadImageInto(*s, a[1], a + 2)) return;
+  if (!LoadImageInto(self, *s, a[1], a + 2)) return;
   PicturesChanged(self, kSprite, Int(a[0]));
   r.SetReal(1);
 }
@@ -195,6 +198,7 @@ void F_sprite_save(CInstance& self, CInstance&, int32_t, RValue&, Args a) {
   if (s == nullptr) return Error(self, "Trying to save non-existing sprite bitmap.");
   const std::string name = a[2].StdString();
   if (name.empty()) return Error(self, "Trying to save sprite bitmap to empty image file name.");
+  if (RefusedInSecureMode(self, "sprite", name)) return;
   const int32_t sub = Int(a[1]);
   if (sub < 0 || sub >= s->ImageCount()) return;
   SaveImageFile(name, s->Images[size_t(sub)]);
@@ -205,6 +209,7 @@ void F_sprite_save_strip(CInstance& self, CInstance&, int32_t, RValue&, Args a) 
   if (s == nullptr) return Error(self, "Trying to save non-existing sprite bitmap.");
   const std::string name = a[1].StdString();
   if (name.empty()) return Error(self, "Trying to save sprite bitmap to empty image file name.");
+  if (RefusedInSecureMode(self, "sprite", name)) return;
   if (s->ImageCount() == 0) return;
   SavePng(HostPath(name), SpriteStrip(*s));
 }

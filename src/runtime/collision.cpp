@@ -235,6 +235,31 @@ bool PlaceFree(CInstance& self, double x, double y, bool solidOnly) {
   return free;
 }
 
+CTravelBounds::CTravelBounds(CInstance& self, bool solidOnly) {
+  for (CInstance* inst : self.runner().Instances().Instances()) {
+    if (inst == &self || !inst->Active() || !Usable(*inst) || (solidOnly && !inst->solid)) continue;
+    if (!any_) {
+      left_ = inst->bbox_left;
+      top_ = inst->bbox_top;
+      right_ = inst->bbox_right;
+      bottom_ = inst->bbox_bottom;
+      any_ = true;
+      continue;
+    }
+    left_ = std::min<int64_t>(left_, inst->bbox_left);
+    top_ = std::min<int64_t>(top_, inst->bbox_top);
+    right_ = std::max<int64_t>(right_, inst->bbox_right);
+    bottom_ = std::max<int64_t>(bottom_, inst->bbox_bottom);
+  }
+}
+
+bool CTravelBounds::PastAll(const CInstance& self, double dx, double dy) const {
+  // Without a box self touches nothing, and nothing is there to touch.
+  if (!any_ || !Usable(self)) return true;
+  return (dx > 0 && self.bbox_left > right_) || (dx < 0 && self.bbox_right < left_) ||
+         (dy > 0 && self.bbox_top > bottom_) || (dy < 0 && self.bbox_bottom < top_);
+}
+
 CInstance* InstancePlace(CInstance& self, double x, double y, int32_t target) {
   const double oldX = self.x, oldY = self.y;
   self.SetPosition(x, y);

@@ -62,6 +62,20 @@ CInstance* FirstTouching(Runner& runner, int32_t target, const RCollisionShape& 
 // Self moved to (x, y) for the test and then put back: whether it touches
 // no solid instance (solidOnly) or no instance at all.
 bool PlaceFree(CInstance& self, double x, double y, bool solidOnly);
+// The boxes of every instance PlaceFree could find self touching, taken
+// together; and whether self, moving on along (dx, dy) from where it is,
+// can no longer touch any of them: on some axis it moves along, its box
+// already lies wholly past them all (moving on only takes it further).
+class CTravelBounds {
+ public:
+  CTravelBounds(CInstance& self, bool solidOnly);
+  bool PastAll(const CInstance& self, double dx, double dy) const;
+
+ private:
+  bool any_ = false;
+  int64_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+};
+
 // Self moved to (x, y) for the test and then put back: the first instance
 // of target it touches, or null.
 CInstance* InstancePlace(CInstance& self, double x, double y, int32_t target);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "gamedata/game_data.h"
+#include "platform/termination.h"
 #include "runtime/event_system.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
@@ -103,8 +104,10 @@ void CGameLoop::RunLoop() {
       } else {
         Step();
         ++stepsRun_;
-        // The last step allowed by --steps ends the game as game_end would.
+        // The last step allowed by --steps ends the game as game_end would,
+        // and so does a request from outside to terminate.
         if (stepLimit_ >= 0 && stepsRun_ >= stepLimit_) roomRequest_ = room_request::kEnd;
+        if (TerminationRequested()) roomRequest_ = room_request::kEnd;
       }
       int64_t now = clock_.Now();
       if (now < t0_) t0_ = now;

@@ -13,6 +13,7 @@ constexpr int kMaxParentDepth = 10000;
 CInstanceDirectory::~CInstanceDirectory() { Clear(); }
 
 CInstance& CInstanceDirectory::Create(int32_t objectIndex) {
+  if (!IdsLeft()) return Add(0, objectIndex);
   ++lastInstanceId_;
   return Add(lastInstanceId_, objectIndex);
 }

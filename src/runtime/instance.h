@@ -150,7 +150,12 @@ class CInstanceDirectory {
   ~CInstanceDirectory();
 
   // Creates an instance with the next id and appends it to every list.
+  // Ids never wrap: once the last one is given out (IdsLeft false) the
+  // instance gets the placeholder id 0, for callers that give it an old id
+  // at once; every other caller asks IdsLeft first.
   CInstance& Create(int32_t objectIndex);
+  bool IdsLeft() const { return lastInstanceId_ < kLastInstanceId; }
+  static constexpr int32_t kLastInstanceId = 2147483647;
   // Appends an instance with a given id (instances placed in a room, or the
   // replacement that keeps an old id); a live instance with the same id
   // stops being found by id.

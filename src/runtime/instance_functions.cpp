@@ -51,7 +51,8 @@ void F_instance_create(CInstance& self, CInstance&, int32_t, RValue& result, con
 }
 
 void F_instance_copy(CInstance& self, CInstance&, int32_t, RValue& result, const RValue* args) {
-  result.SetReal(InstanceCopy(self.runner(), self, Truth(args[0])).id);
+  const CInstance* copy = InstanceCopy(self.runner(), self, Truth(args[0]));
+  result.SetReal(copy != nullptr ? copy->id : owner::kNoone);
 }
 
 void F_instance_destroy(CInstance& self, CInstance&, int32_t, RValue&, const RValue*) {

@@ -26,11 +26,18 @@ CInstance& CreateInstance(Runner& runner, int32_t object, double x, double y) {
   return inst;
 }
 
+bool NewIdLeft(Runner& runner) {
+  if (runner.Instances().IdsLeft()) return true;
+  runner.ShowRuntimeError("Cannot create another instance: every instance id has been used.", false);
+  return false;
+}
+
 CInstance* InstanceCreate(Runner& runner, int32_t object, double x, double y) {
   if (!ObjectExists(runner, object)) {
     runner.ShowRuntimeError("Creating instance for non-existing object: " + std::to_string(object), false);
     return nullptr;
   }
+  if (!NewIdLeft(runner)) return nullptr;
   CInstance& inst = CreateInstance(runner, object, x, y);
   runner.Events().PerformEvent(&inst, &inst, event_kind::kCreate, 0);
   return &inst;
@@ -59,7 +66,8 @@ CInstance* InstanceChange(Runner& runner, CInstance& inst, int32_t object, bool 
   return &changed;
 }
 
-CInstance& InstanceCopy(Runner& runner, CInstance& source, bool perform) {
+CInstance* InstanceCopy(Runner& runner, CInstance& source, bool perform) {
+  if (!NewIdLeft(runner)) return nullptr;
   CInstance& copy = CreateInstance(runner, source.object_index, source.x, source.y);
   const int32_t newId = copy.id;
   const int32_t object = copy.object_index;
@@ -68,7 +76,7 @@ CInstance& InstanceCopy(Runner& runner, CInstance& source, bool perform) {
   // The copy sits in the lists of the object it was created for.
   copy.object_index = object;
   if (perform) runner.Events().PerformEvent(&copy, &copy, event_kind::kCreate, 0);
-  return copy;
+  return &copy;
 }
 
 bool OutsideRegion(const CInstance& inst, double left, double top, double width, double height) {

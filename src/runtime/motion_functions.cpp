@@ -32,13 +32,42 @@ int32_t StepCount(double maximum) { return maximum > 0 ? RoundToInt(maximum) : k
 // snap * round(v / snap), the nearest multiple of the snap.
 double Snapped(double v, double snap) { return snap * static_cast<double>(RoundToInt64(v / snap)); }
 
+// Up to this many free steps are still taken one by one, so the position
+// comes out exactly as stepping gives it; only longer ways are gone in one
+// go, with the rounding of one multiplication instead of many additions.
+constexpr int32_t kExactSteps = 1 << 24;
+
+// Self moved on by (dx, dy), `steps` times over, with nothing in the way.
+void MoveFreely(CInstance& self, double dx, double dy, int32_t steps) {
+  double x = self.x, y = self.y;
+  if (steps <= kExactSteps) {
+    for (int32_t k = 0; k < steps; ++k) {
+      x += dx;
+      y += dy;
+    }
+  } else {
+    // A step too small to change a coordinate changes it no more when
+    // repeated.
+    if (x + dx != x) x += dx * steps;
+    if (y + dy != y) y += dy * steps;
+  }
+  self.SetPosition(x, y);
+}
+
 }  // namespace
 
 void MoveContact(CInstance& self, double direction, double maximum, bool solidOnly) {
   const int32_t n = StepCount(maximum);
   const double dx = std::cos(Radians(direction)), dy = -std::sin(Radians(direction));
   if (!FreeAt(self, self.x, self.y, solidOnly)) return;
+  // Nothing moves meanwhile: once every instance it could meet lies behind
+  // it, the rest of the way is free and is gone in one go.
+  const CTravelBounds others(self, solidOnly);
   for (int32_t k = 0; k < n; ++k) {
+    if (others.PastAll(self, dx, dy)) {
+      MoveFreely(self, dx, dy, n - k);
+      return;
+    }
     const double nx = self.x + dx, ny = self.y + dy;
     if (!FreeAt(self, nx, ny, solidOnly)) return;
     self.SetPosition(nx, ny);

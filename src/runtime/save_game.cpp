@@ -275,7 +275,7 @@ std::string ReadSavedGame(Runner& runner, CStream& stream, const std::string& fi
 }
 
 bool SaveGame(Runner& runner, const std::string& file) {
-  if (runner.Library().SecureMode && file.find_first_of("\\/") != std::string::npos) {
+  if (runner.Library().SecureMode && LeavesCurrentFolder(file)) {
     runner.ShowRuntimeError("In secure mode you cannot save game to file " + file, false);
     return false;
   }

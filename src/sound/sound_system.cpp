@@ -12,6 +12,11 @@
 
 namespace vorlan {
 
+namespace {
+// Longer types than any real one (".mid", ".mp3", ".ogg") add nothing.
+constexpr size_t kMaxFileTypeLength = 32;
+}  // namespace
+
 CSoundSystem::CSoundSystem(Runner& runner) : runner_(runner), engine_(std::make_unique<CSoundEngine>()) {
   engine_->Message = [this](const std::string& text) { ShowMessage(text); };
 }
@@ -49,10 +54,12 @@ std::string CSoundSystem::WriteTempFile(const CSound& sound) {
   const std::string& folder = runner_.Library().TempFolder;
   if (folder.empty()) return std::string();
   // Names are drawn until one is free; the folder is this run's own, so
-  // this ends quickly.
+  // this ends quickly. The file type comes from the game data: only safe
+  // characters of it reach the name.
+  const std::string type = SafeNamePart(sound.FileType, kMaxFileTypeLength);
   for (int attempt = 0; attempt < 1000000; ++attempt) {
     std::string path =
-        JoinPath(folder, "a" + std::to_string(runner_.Random().RandomBelow(100000)) + sound.FileType);
+        JoinPath(folder, "a" + std::to_string(runner_.Random().RandomBelow(100000)) + type);
     if (IsRegularFile(path)) continue;
     CStream bytes(*sound.Data);
     return bytes.SaveToFile(path) ? path : std::string();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace vorlan {
@@ -46,7 +47,7 @@ std::string CIncludedFiles::Target(const CDataFile& file) {
 bool CIncludedFiles::Export(CDataFile& file) {
   if (!file.HasData()) return false;
   if (file.ExportKind == 0) return true;
-  if (secure_ && file.FileName.find_first_of("\\/") != std::string::npos) {
+  if (secure_ && LeavesCurrentFolder(file.FileName)) {
     Error("In secure mode you cannot export a data file to " + file.FileName);
     return false;
   }
@@ -62,10 +63,7 @@ bool CIncludedFiles::WriteTo(CDataFile& file, const std::string& path) {
   std::string host = HostPath(path);
   struct stat st;
   if (lstat(host.c_str(), &st) == 0 && !file.Overwrite) return false;
-  FILE* out = std::fopen(host.c_str(), "wb");
-  if (!out) return false;
-  bool ok = file.Data.empty() || std::fwrite(file.Data.data(), 1, file.Data.size(), out) == file.Data.size();
-  ok = std::fclose(out) == 0 && ok;
+  const bool ok = ReplaceFile(host, file.Data.data(), file.Data.size());
   if (ok) {
     file.WrittenByThisRun = true;
     file.WrittenPath = host;
@@ -82,7 +80,7 @@ void CIncludedFiles::Discard(CDataFile& file) {
 
 bool CIncludedFiles::RemoveExported(CDataFile& file) {
   if (!file.RemoveAtEnd) return true;
-  if (secure_ && file.FileName.find_first_of("\\/") != std::string::npos) return false;
+  if (secure_ && LeavesCurrentFolder(file.FileName)) return false;
   if (file.ExportKind == 0) return true;
   if (file.ExportKind == 3 && secure_) return false;
   if (!file.WrittenByThisRun) return false;

@@ -53,5 +53,32 @@ TEST(GamePathsEscape, NamesThatCouldLeaveTheirFolder) {
   for (const auto& c : cases) EXPECT_EQ(EscapesFolder(c.name), c.escapes) << c.name;
 }
 
+TEST_F(GamePaths, SecureModeJudgesNamesAfterMapping) {
+  struct Case {
+    const char* name;
+    bool leaves;
+  } cases[] = {
+      {"save.txt", false}, {"", false},          {"C:victim.txt", true}, {"c:", true},
+      {"sub\\a.txt", true}, {"sub/a.txt", true}, {"..", true},           {".", true},
+      {"a..b", false},     {"d:x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeavesCurrentFolder(c.name), c.leaves) << c.name;
+}
+
+TEST(SafeNamePart, KeepsOnlyCharactersSafeInOnePathPart) {
+  struct Case {
+    const char* in;
+    size_t max;
+    const char* out;
+  } cases[] = {
+      {".wav", 32, ".wav"},
+      {"/../../x.txt", 32, "_.._.._x.txt"},
+      {"C:\\a b\x01", 32, "C__a_b_"},
+      {"\xE9t\xE9.mid", 32, "_t_.mid"},
+      {".abcdefgh", 4, ".abc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SafeNamePart(c.in, c.max), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace vorlan

@@ -175,6 +175,38 @@ TEST(SpriteHit, SpriteAgainstSprite) {
   EXPECT_FALSE(empty.HitRectangle(t, 0, -100, -100, 100, 100));
 }
 
+// Scaled a million times a mask covers 10^12 room pixels per cell; the
+// tests must answer as for the cells, without visiting every pixel.
+TEST(SpriteHit, EnormousScalesAnswerByTheirCells) {
+  const CSprite sprite = MaskSprite(kDiagonal, 0, 0);
+  constexpr double k = 1e6;
+  const TInstanceTransform t = Place(sprite, 0, 0, k, k);
+  const struct {
+    const char* name;
+    double l, t, r, b;
+    bool hit;
+  } cases[] = {
+      {"clear cells (1, 0) to (3, 0)", 1.2 * k, 0.2 * k, 3.8 * k, 0.8 * k, false},
+      {"clear cells (0, 1) to (0, 3)", 0.2 * k, 1.2 * k, 0.8 * k, 3.8 * k, false},
+      {"reaching cell (1, 1)", 0.2 * k, 1.5 * k, 1.8 * k, 3.8 * k, true},
+      {"whole mask", -k, -k, 5 * k, 5 * k, true},
+      {"past the mask", 4.1 * k, 0, 9 * k, 9 * k, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sprite.HitRectangle(t, 0, RoundToInt(c.l), RoundToInt(c.t), RoundToInt(c.r), RoundToInt(c.b)), c.hit);
+  }
+  // Two such masks overlapping on clear cells only, then on (2, 2).
+  const TInstanceTransform shifted = Place(sprite, 2 * k, 0, k, k);
+  EXPECT_FALSE(sprite.HitSprite(t, 0, sprite, shifted, 0));
+  const TInstanceTransform diagonal = Place(sprite, k, k, k, k);
+  EXPECT_TRUE(sprite.HitSprite(t, 0, sprite, diagonal, 0));
+  // Near the end of the integer range, where the boxes reach it.
+  const TInstanceTransform far = Place(sprite, 2140000000.0, 2140000000.0, k, k);
+  EXPECT_FALSE(sprite.HitSprite(far, 0, sprite, Place(sprite, 2140000000.0 + 2 * k, 2140000000.0, k, k), 0));
+  EXPECT_TRUE(sprite.HitSprite(far, 0, sprite, Place(sprite, 2140000000.0 + k, 2140000000.0 + k, k, k), 0));
+}
+
 TEST(SpriteHit, SeparateMasksFollowTheSubImage) {
   CSprite sprite;
   for (int i = 0; i < 4; ++i) {

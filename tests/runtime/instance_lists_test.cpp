@@ -116,6 +116,24 @@ TEST(InstanceLists, NewIdsStayAboveObjectIndicesAndAreNeverReused) {
                                                 "Creating instance for non-existing object: 99"}));
 }
 
+TEST(InstanceLists, IdsStopAtTheirLimitInsteadOfWrapping) {
+  GameDef def;
+  def.last_instance_id = 2147483645;
+  def.objects = {{"obj",
+                  {{"step", 0,
+                    "if (id == 2147483646) trace(instance_create(0, 0, obj), instance_create(0, 0, obj), "
+                    "instance_copy(false), room_instance_add(room0, 0, 0, obj));"}}}};
+  // The placed instance takes 2147483646, the first new one the last id.
+  def.rooms = {{"room0", {{"obj", 0, 0}}}};
+  PlayedGame g(def, "id_limit");
+  g.Start();
+  g.Step();
+  EXPECT_EQ(g.TakeTrace(), "2147483647 -4 -4 -1");
+  const std::string used = "Cannot create another instance: every instance id has been used.";
+  EXPECT_EQ(g.Errors, (std::vector<std::string>{used, used,
+                                                "Cannot add another instance: every instance id has been used."}));
+}
+
 TEST(InstanceLists, DeactivationByRegion) {
   GameDef def;
   def.sprites = {{"spr", 10, 10, 0, 0}};

@@ -82,6 +82,12 @@ const CallCase kCalls[] = {
     {"x = 250; move_contact_all(0, 0); a = x; x = 250; move_contact_solid(0, 100); trace(a, x);", "284 350"},
     {"move_contact(0); a = x; x = 195; move_contact(180); trace(a, x);", "184 184"},
     {"move_contact_solid(90, 0); trace(y);", "-900"},
+    // Maximum distances far past everything end as soon as nothing is left
+    // ahead, with the answers of the bounded forms.
+    {"move_contact_solid(0, power(2, 32)); a = x; x = 100; move_contact_all(0, power(10, 30)); trace(a, x);",
+     "184 184"},
+    {"move_contact_solid(90, power(2, 31)); a = y; y = 100; move_contact_all(270, power(10, 30)); trace(a, y);",
+     "-2147483547 2147483747"},
     {"x = 186; xprevious = 182; hspeed = 4; move_bounce_solid(false); trace(x, hspeed, vspeed);", "182 -4 0"},
     {"move_bounce_solid(false); trace(x, hspeed);", "100 0"},
     {"x = 182; speed = 4; move_bounce_solid(true); trace(direction);", "180"},

@@ -66,8 +66,10 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
   for (const SoundDef& s : def.sounds) {
     const std::string file = "sounds/" + s.name + s.extension;
     WriteText(project / file, s.bytes);
-    sounds.push_back(Json{{"name", s.name}, {"file", file}, {"kind", s.kind}, {"preload", s.preload},
-                          {"volume", s.volume}, {"pan", s.pan}, {"effects", s.effects}});
+    Json sound{{"name", s.name}, {"file", file}, {"kind", s.kind}, {"preload", s.preload},
+               {"volume", s.volume}, {"pan", s.pan}, {"effects", s.effects}};
+    if (!s.file_type.empty()) sound["file_type"] = s.file_type;
+    sounds.push_back(sound);
   }
   manifest["sounds"] = sounds;
   Json paths = Json::array();

@@ -100,6 +100,9 @@ struct SoundDef {
   double volume = 1;
   double pan = 0;
   int32_t effects = 0;
+  // When not empty: the file type stored in the game data instead of the
+  // extension.
+  std::string file_type = {};
 };
 
 struct GameDef {
