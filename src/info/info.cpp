@@ -161,6 +161,7 @@ struct CInfo::Session {
   bool Dirty = true;
   std::unique_ptr<PlatformInfoWindow> Window;
   int32_t SoundSlot = -1;
+  int32_t SavedCursor = 0;  // the game window's cursor while this one hides it
 
   bool DelayPassed() const {
     return Delay > 0 && Clock::now() - Start >= std::chrono::milliseconds(Delay);
@@ -263,7 +264,10 @@ std::string CInfo::StartSplash(std::unique_ptr<Session> s, int32_t delay) {
   }
   if (ss.Video != nullptr && !ss.Video->Sound().empty())
     ss.SoundSlot = PlaySamples(runner_.Sound().Engine(), ss.Video->Sound(), ss.Loop);
-  if (ss.InGameWindow && !Splash.Cursor) runner_.Graphics().Screen.SetCursor(-1);
+  if (ss.InGameWindow && !Splash.Cursor) {
+    ss.SavedCursor = runner_.Graphics().Screen.Cursor();
+    runner_.Graphics().Screen.SetCursor(-1);
+  }
   if (ss.Modal) RunModal();
   return "";
 }
@@ -410,7 +414,7 @@ void CInfo::End() {
   }
   CGraphics& g = runner_.Graphics();
   if (s->InGameWindow) {
-    if (!s->Settings.Cursor) g.Screen.SetCursor(g.Screen.Cursor());
+    if (!s->Settings.Cursor) g.Screen.SetCursor(s->SavedCursor);
     // The game goes on drawing into a fresh frame.
     if (g.Screen.HasDevice()) g.Screen.BeginFrame();
   }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -172,6 +173,7 @@ struct PlatformDebugWindow::Impl {
     if (button("Step", state.CanRun(), "Take a single step")) Later([this] { state.Step(); });
     if (button("Restart", state.CanStop(), "Restart the game")) Later([this] { state.Restart(); });
     if (button("Stop", state.CanStop(), "End the game")) Later([this] { state.Stop(); });
+    ImGui::NewLine();
     if (button("Add", true, "Add an expression to watch")) Add();
     if (button("Change", true, "Change the selected watch expression")) Change();
     if (button("Delete", true, "Delete the selected watch expression")) Later([this] { state.DeleteWatch(selectedRow); });
@@ -216,6 +218,8 @@ struct PlatformDebugWindow::Impl {
 
   void InfoWindow(RDebugInfoWindow& w, int index) {
     if (!w.Visible) return;
+    const float offset = static_cast<float>(16 * (index % 8));
+    ImGui::SetNextWindowPos(ImVec2(kMinWidth + 4 + offset, 4 + offset), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(kInfoWidth, kInfoHeight), ImGuiCond_FirstUseEver);
     const std::string title = Cp1252ToUtf8(w.Caption) + "##info" + std::to_string(index);
     if (ImGui::Begin(title.c_str(), &w.Visible)) {
@@ -268,17 +272,31 @@ struct PlatformDebugWindow::Impl {
     }
   }
 
+  bool AnyInfoWindow() {
+    bool any = state.GlobalsWindow().Visible || state.InstancesWindow().Visible || state.MessagesWindow().Visible;
+    for (const RDebugInfoWindow& local : state.LocalWindows()) any = any || local.Visible;
+    return any;
+  }
+
   void Draw() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
+    // Information windows open beside the watches: the window grows to
+    // hold them.
+    const bool info = AnyInfoWindow();
+    if (info && (w < kMinWidth + kInfoWidth + 8 || h < kInfoHeight + 8)) {
+      w = std::max(w, kMinWidth + kInfoWidth + 8);
+      h = std::max(h, kInfoHeight + 8);
+      SDL_SetWindowSize(window, w, h);
+    }
     ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(w), static_cast<float>(h)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(info ? kMinWidth : w), static_cast<float>(h)));
     ImGui::Begin("Debug Information", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
     Menus();
     ToolBar();
-    WatchGrid(static_cast<float>(h) - 90.0f);
+    WatchGrid(static_cast<float>(h) - 110.0f);
     StatusBar();
     Popups();
     ImGui::End();

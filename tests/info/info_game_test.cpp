@@ -117,6 +117,25 @@ TEST(SplashGame, ScriptedKeysAndClicksEndIt) {
   }
 }
 
+TEST(SplashGame, F1ShowsTheGameInformationUntilEscape) {
+  for (bool f1 : {true, false}) {
+    PictureProject p(std::string("info_f1_") + (f1 ? "on" : "off"));
+    RGameInformation info;
+    info.InGameWindow = true;
+    info.Text = "Help text";
+    const std::vector<uint8_t> record = WriteGameInformationRecord(info);
+    p.File("raw/info.bin", std::string(record.begin(), record.end()));
+    p.ExtraManifest = "\"game_information\": \"raw/info.bin\"";
+    p.Settings = f1 ? "{}" : R"({"LetF1ShowInfo": false})";
+    OneRoom(p, "", "if (keyboard_check_pressed(vk_space)) show_error(\"f1@space \" + string(n), false);");
+    // The information takes the Escape that would otherwise end the game.
+    p.File("input.txt", "3 key vk_f1\n4 key vk_escape\n6 key vk_space\n");
+    auto shot = p.Shoot(8, 2, {"--input", p.Folder() + "/project/input.txt"});
+    EXPECT_EQ(MarkedLines(p.LastStderr, "f1@"), f1 ? std::vector<std::string>{"space 6"} : std::vector<std::string>{})
+        << f1;
+  }
+}
+
 TEST(SplashGame, DelayEndsItWithoutAPlayer) {
   PictureProject p("splash_delay");
   OneRoom(p,
@@ -194,6 +213,17 @@ TEST(SplashGame, VideoShowsItsFirstFrameScaledAndPlaysToTheEnd) {
   // Three frames at 10 per second play for 0.3 s; a looping one ends at
   // once when nothing else could end it.
   EXPECT_EQ(MarkedLines(p.LastStderr, "video@"), (std::vector<std::string>{"1", "looped"}));
+}
+
+TEST(SplashGame, ApplicationTitleAndWindowHandle) {
+  PictureProject p("info_title");
+  OneRoom(p, "set_application_title(\"My Title\"); show_error(\"sys@\" + string(window_handle()), false);",
+          "if (n == 2) { show_error(\"sys@\" + window_get_caption(), false); room_caption = \"Room\"; }"
+          "if (n == 4) { show_error(\"sys@\" + window_get_caption(), false); game_end(); }");
+  auto shot = p.Shoot(6, 1);
+  // Offscreen there is no window system handle; the title stands in the
+  // caption until the room has one.
+  EXPECT_EQ(MarkedLines(p.LastStderr, "sys@"), (std::vector<std::string>{"0", "My Title", "Room"}));
 }
 
 TEST(DebugGame, ShowDebugMessageOnlyInDebugMode) {
