@@ -40,7 +40,10 @@ std::set<std::string> LiveFunctions() {
 }
 
 struct World {
-  World() : self(&runner.Instances().Create(0)), other(&runner.Instances().Create(0)) {
+  World()
+      : self(&runner.Instances().Create(0)),
+        other(&runner.Instances().Create(0)),
+        pristine(&runner.Instances().Create(0)) {
     runner.SetRuntimeErrorSink([](const std::string&, bool) {});
     CodeState& code = runner.Code();
     static const std::set<std::string> live = LiveFunctions();
@@ -61,9 +64,20 @@ struct World {
     script->Code = std::make_unique<CCode>(code, source, false);
     if (!script->Code->Compile()) __builtin_trap();
   }
+  // Back to the state before the first input: no globals, and self and
+  // other as they were made, so that a finding replays alone.
+  void Reset() {
+    runner.Code().Globals.Reset();
+    for (CInstance* inst : {self, other}) {
+      const int32_t id = inst->id;
+      CopyInstance(*inst, *pristine);
+      inst->id = id;
+    }
+  }
   Runner runner;
   CInstance* self;
   CInstance* other;
+  CInstance* pristine;
 };
 
 void RunAs(World& world, const std::string& source, bool expression) {
@@ -84,11 +98,13 @@ void RunAs(World& world, const std::string& source, bool expression) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  // A world per input: variables and instances of one input never leak into
-  // the next, so a finding replays alone.
-  World world;
+  // One world for every input (making a runner costs far more than running
+  // most inputs), reset after each.
+  static World* world = new World();
   const std::string source(reinterpret_cast<const char*>(data), size);
-  RunAs(world, source, false);
-  RunAs(world, source, true);
+  RunAs(*world, source, false);
+  world->Reset();
+  RunAs(*world, source, true);
+  world->Reset();
   return 0;
 }
