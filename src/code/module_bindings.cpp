@@ -8,6 +8,7 @@
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
+#include "dialogs/dialog_functions.h"
 #include "extensions/external_functions.h"
 #include "graphics/graphics_functions.h"
 #include "input/input_functions.h"
@@ -58,6 +59,7 @@ const ModuleTable kModules[] = {
     {SoundFunctionTable},
     {ParticleFunctionTable},
     {ExternalFunctionTable},
+    {DialogFunctionTable},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ class CMotionPlanning;
 class CParticles;
 class CSoundSystem;
 class CExtensions;
+class CDialogs;
 
 class Runner {
  public:
@@ -67,6 +68,9 @@ class Runner {
   CSoundSystem& Sound() { return *sound_; }
   // Extension packages and the functions of shared libraries games define.
   CExtensions& Extensions() { return *extensions_; }
+  // Message form looks, the high-score table and the fonts of the
+  // player's own forms.
+  CDialogs& Dialogs() { return *dialogs_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -106,6 +110,7 @@ class Runner {
   std::unique_ptr<CMotionPlanning> planning_;
   std::unique_ptr<CInput> input_;
   std::unique_ptr<CSoundSystem> sound_;
+  std::unique_ptr<CDialogs> dialogs_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
   // Draws from random_, so it goes first.

@@ -30,6 +30,9 @@ class PictureProject {
   // Manifest entries; each is the JSON of one list element.
   std::vector<std::string> Sprites, Backgrounds, Fonts, Objects, Rooms, Scripts;
   std::string Settings = "{}";
+  // The game id (games that keep data in the user store under it should
+  // not share it with other tests).
+  int32_t GameId = 0;
   // An object with one code action per event: (event, number, code).
   struct Event {
     std::string Kind;
