@@ -8,6 +8,7 @@
 #include "code/function_registry.h"
 #include "code/math_functions.h"
 #include "code/string_functions.h"
+#include "dialogs/dialog_functions.h"
 #include "extensions/external_functions.h"
 #include "graphics/graphics_functions.h"
 #include "info/info_functions.h"
@@ -62,6 +63,7 @@ const ModuleTable kModules[] = {
     {ExternalFunctionTable},
     {InfoFunctionTable},
     {MultiplayerFunctionTable},
+    {DialogFunctionTable},
 };
 
 }  // namespace

@@ -361,4 +361,32 @@ void CRenderDevice::RestoreTarget() {
   ApplyBlend();
 }
 
+RDeviceSnapshot CRenderDevice::Snapshot() const {
+  RDeviceSnapshot s;
+  s.BlendSrc = blendSrc_;
+  s.BlendDest = blendDest_;
+  s.Linear = linear_;
+  s.Repeat = repeat_;
+  s.Modulate = modulate_;
+  s.AlphaTest = alphaTest_;
+  s.KeepAlphaOpaque = keepAlphaOpaque_;
+  s.Target = target_;
+  s.TargetW = targetW_;
+  s.TargetH = targetH_;
+  Viewport(s.Viewport[0], s.Viewport[1], s.Viewport[2], s.Viewport[3]);
+  for (int i = 0; i < 5; ++i) s.View[i] = view_[i];
+  return s;
+}
+
+void CRenderDevice::Restore(const RDeviceSnapshot& s) {
+  SetRenderTarget(s.Target, s.TargetW, s.TargetH, s.KeepAlphaOpaque);
+  SetBlend(s.BlendSrc, s.BlendDest);
+  SetTextureFilter(s.Linear);
+  SetTextureRepeat(s.Repeat);
+  SetTextureModulate(s.Modulate);
+  SetAlphaTest(s.AlphaTest);
+  SetViewport(s.Viewport[0], s.Viewport[1], s.Viewport[2], s.Viewport[3]);
+  SetViewProjection(s.View[0], s.View[1], s.View[2], s.View[3], s.View[4]);
+}
+
 }  // namespace vorlan

@@ -26,6 +26,17 @@ static_assert(sizeof(RVertex) == 24);
 
 enum class PrimClass : uint8_t { Points, Lines, Triangles };
 
+// Every state the device keeps, for code that draws in between (a modal
+// form) and must leave the game's drawing as it found it.
+struct RDeviceSnapshot {
+  int32_t BlendSrc = 5, BlendDest = 6;
+  bool Linear = true, Repeat = false, Modulate = true, AlphaTest = false, KeepAlphaOpaque = true;
+  uint32_t Target = 0;
+  int32_t TargetW = 0, TargetH = 0;
+  int32_t Viewport[4] = {0, 0, 1, 1};
+  double View[5] = {0, 0, 1, 1, 0};
+};
+
 // The blend factors of the game language (bm_zero 1 .. bm_src_alpha_sat 11).
 inline constexpr int32_t kBlendSrcAlpha = 5;
 inline constexpr int32_t kBlendInvSrcAlpha = 6;
@@ -77,6 +88,8 @@ class CRenderDevice {
                   int32_t h, uint32_t* out);
   // Binds the current target again after someone else used GL.
   void RestoreTarget();
+  RDeviceSnapshot Snapshot() const;
+  void Restore(const RDeviceSnapshot& s);
 
   // Number of draw calls issued since the last reset (for tests and
   // benchmarks of the batching).

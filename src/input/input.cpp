@@ -74,9 +74,14 @@ void CInput::Handle(const PlatformInputEvent& e) {
       // The cursor is where it is whatever window is shown.
       cursorX_ = e.X;
       cursorY_ = e.Y;
+      if (ModalInput) ModalInput(e);
       return;
     default:
       break;
+  }
+  if (ModalInput) {
+    ModalInput(e);
+    return;
   }
   // The game information and splash windows keep the game's input.
   if (DialogInput && DialogInput(e)) return;
@@ -230,6 +235,17 @@ void CInput::WaitUntil(const std::function<bool()>& done) {
     }
     ProcessMessages();
   }
+}
+
+bool CInput::PumpModal() {
+  std::vector<PlatformInputEvent> events;
+  device_->Poll(events);
+  for (const PlatformInputEvent& e : events) Handle(e);
+  if (!events.empty()) return true;
+  if (DeliverNextScriptStep()) return true;
+  if (!interactive_) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  return true;
 }
 
 }  // namespace vorlan

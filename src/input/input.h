@@ -84,6 +84,17 @@ class CInput {
   // Processes messages until `done` holds, sleeping 50 ms between rounds.
   void WaitUntil(const std::function<bool()>& done);
 
+  // --- modal forms of the player (messages, questions, menus)
+  // While set, key, character, mouse button, wheel and close messages go
+  // here instead of to the game; the cursor still moves.
+  std::function<void(const PlatformInputEvent&)> ModalInput;
+  // One round of a modal form: the pending messages, or when a script is
+  // playing and nothing came, its next step at once. False when nothing
+  // can come any more (no player and the script is used up).
+  bool PumpModal();
+  // True when a player or a script with steps left can still send input.
+  bool InputCanCome() const { return interactive_ || nextScript_ < script_.size(); }
+
  private:
   void CloseButton();
   void ApplyScriptEvent(const RScriptEvent& event);
@@ -122,5 +133,7 @@ void AttachInput(Runner& runner);
 // F9 and the snapshot action: the screen to a PNG (name ending in ".png",
 // any case) or a Windows bitmap file; nothing without a screen.
 void SaveScreenshot(Runner& runner, const std::string& file);
+// F9: the screen to the first free "screenshotNNN.png", from 100 up.
+void SaveNumberedScreenshot(Runner& runner);
 
 }  // namespace vorlan

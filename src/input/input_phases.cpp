@@ -71,13 +71,17 @@ void CInput::SpecialKeys() {
     LoadGame(runner_, QuickSaveName(*game));
   } else if (key == vk::kF9 && s.LetF9Screenshot) {
     key = 0;
-    for (int32_t n = kFirstScreenshot;; ++n) {
-      const std::string name = "screenshot" + std::to_string(n) + ".png";
-      std::error_code error;
-      if (!std::filesystem::exists(HostPath(name), error)) {
-        SaveScreenshot(runner_, name);
-        break;
-      }
+    SaveNumberedScreenshot(runner_);
+  }
+}
+
+void SaveNumberedScreenshot(Runner& runner) {
+  for (int32_t n = kFirstScreenshot;; ++n) {
+    const std::string name = "screenshot" + std::to_string(n) + ".png";
+    std::error_code error;
+    if (!std::filesystem::exists(HostPath(name), error)) {
+      SaveScreenshot(runner, name);
+      break;
     }
   }
 }

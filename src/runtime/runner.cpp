@@ -5,6 +5,7 @@
 
 #include "actions/action_library.h"
 #include "code/code_state.h"
+#include "dialogs/dialogs.h"
 #include "extensions/extensions.h"
 #include "gamedata/game_data.h"
 #include "graphics/graphics.h"
@@ -36,6 +37,7 @@ Runner::Runner()
       planning_(std::make_unique<CMotionPlanning>()),
       input_(std::make_unique<CInput>(*this)),
       sound_(std::make_unique<CSoundSystem>(*this)),
+      dialogs_(std::make_unique<CDialogs>(*this)),
       multiplayer_(std::make_unique<CMultiplayer>()),
       particles_(std::make_unique<CParticles>(random_)),
       info_(std::make_unique<CInfo>(*this)),

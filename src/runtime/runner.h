@@ -26,6 +26,7 @@ class CSoundSystem;
 class CExtensions;
 class CInfo;
 class CMultiplayer;
+class CDialogs;
 
 class Runner {
  public:
@@ -73,6 +74,9 @@ class Runner {
   CInfo& Info() { return *info_; }
   // Multiplayer sessions, their messages and shared data.
   CMultiplayer& Multiplayer() { return *multiplayer_; }
+  // Message form looks, the high-score table and the fonts of the
+  // player's own forms.
+  CDialogs& Dialogs() { return *dialogs_; }
 
   // The game being played; null until one is set (the resource tables,
   // settings and room order live there). Not owned.
@@ -112,6 +116,7 @@ class Runner {
   std::unique_ptr<CMotionPlanning> planning_;
   std::unique_ptr<CInput> input_;
   std::unique_ptr<CSoundSystem> sound_;
+  std::unique_ptr<CDialogs> dialogs_;
   RuntimeErrorSink errorSink_;
   CRandomGenerator random_;
   std::unique_ptr<CMultiplayer> multiplayer_;

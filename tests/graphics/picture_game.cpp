@@ -83,7 +83,7 @@ std::string FirstRoomName(const std::string& roomEntry) {
 std::string PictureProject::Build() {
   std::string order;
   for (size_t i = 0; i < Rooms.size(); ++i) order += (i > 0 ? ", \"" : "\"") + FirstRoomName(Rooms[i]) + "\"";
-  File("game.json", "{\n\"format\": 1,\n\"settings\": " + Settings + ",\n\"sprites\": " + List(Sprites) +
+  File("game.json", "{\n\"format\": 1,\n\"game_id\": " + std::to_string(GameId) + ",\n\"settings\": " + Settings + ",\n\"sprites\": " + List(Sprites) +
                         ",\n\"backgrounds\": " + List(Backgrounds) + ",\n\"scripts\": " + List(Scripts) +
                         ",\n\"fonts\": " + List(Fonts) + ",\n\"objects\": " + List(Objects) +
                         ",\n\"rooms\": " + List(Rooms) + ",\n\"room_order\": [" + order + "]" +

@@ -32,6 +32,9 @@ class PictureProject {
   std::string Settings = "{}";
   // More manifest members, written as they stand ("\"debug_mode\": true").
   std::string ExtraManifest;
+  // The game id (games that keep data in the user store under it should
+  // not share it with other tests).
+  int32_t GameId = 0;
   // An object with one code action per event: (event, number, code).
   struct Event {
     std::string Kind;
