@@ -1,8 +1,11 @@
 // Steps per second of a room of moving instances of two objects with round
 // precise masks, where one object has a collision event with the other:
 // the cost of finding candidates, testing masks and performing the events.
+// Rooms grow with the number of instances so that the density stays that
+// of 2,000 instances in 1280x960: the cost per instance should stay flat.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -55,8 +58,9 @@ std::unique_ptr<Room> MakeRoom(int32_t count) {
   }
   game.Rooms.Resize(1);
   auto r = std::make_unique<CRoom>();
-  r->Width = 1280;
-  r->Height = 960;
+  const double scale = std::sqrt(count / 2000.0);
+  r->Width = static_cast<int32_t>(1280 * scale);
+  r->Height = static_cast<int32_t>(960 * scale);
   CRandomGenerator random;
   random.SetRandomSeed(3);
   for (int32_t i = 0; i < count; ++i) {
@@ -92,8 +96,12 @@ void BM_CollisionEvents(benchmark::State& state) {
   state.counters["touching_pairs"] = static_cast<double>(touching);
   state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate);
+  // Microseconds of a step per instance.
+  state.counters["us_per_instance"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CollisionEvents)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollisionEvents)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlan

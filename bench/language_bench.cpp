@@ -1,6 +1,7 @@
 // The game language against Lua 5.4 on the same small programs: recursive
 // calls, an arithmetic loop, a large two-dimensional array, string appends,
-// built-in calls and a `with` over many instances. Each benchmark times our
+// built-in calls, a `with` over many instances, script calls with one to
+// four arguments, list and map reads, string building and number texts. Each benchmark times our
 // interpreter and Lua on the same program and reports the best processor
 // times as counters: ms, lua_ms and ratio (ours / Lua; below 2 is the
 // target).
@@ -183,12 +184,78 @@ void BM_WithOverInstances(benchmark::State& state) {
   Compare(state, ours, lua);
 }
 
+// A script of n arguments that adds them up, called a million times.
+void BM_ScriptCalls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::string body = "return argument0", params = "a0", sum = "a0", args = "i", luaArgs = "i";
+  for (int k = 1; k < n; ++k) {
+    body += " + argument" + std::to_string(k);
+    params += ", a" + std::to_string(k);
+    sum += " + a" + std::to_string(k);
+    args += ", " + std::to_string(k);
+    luaArgs += ", " + std::to_string(k);
+  }
+  OurProgram ours("");
+  ours.AddScript("scr_sum", body + ";");
+  ours.Recompile("var i, s; s = 0; for (i = 0; i < 1000000; i += 1) s += scr_sum(" + args + "); return s;");
+  LuaProgram lua("local function sum(" + params + ") return " + sum + " end " +
+                 "local s = 0 local i = 0 while i < 1000000 do s = s + sum(" + luaArgs + ") i = i + 1 end return s");
+  Compare(state, ours, lua);
+}
+
+void BM_ListReads(benchmark::State& state) {
+  OurProgram ours(
+      "var l, i, s; l = ds_list_create(); for (i = 0; i < 1000; i += 1) ds_list_add(l, i); "
+      "s = 0; for (i = 0; i < 1000000; i += 1) s += ds_list_find_value(l, i mod 1000); "
+      "ds_list_destroy(l); return s;");
+  LuaProgram lua(
+      "local l = {} local i = 0 while i < 1000 do l[#l + 1] = i i = i + 1 end "
+      "local s = 0 i = 0 while i < 1000000 do s = s + l[i % 1000 + 1] i = i + 1 end return s");
+  Compare(state, ours, lua);
+}
+
+// Sparse whole keys, which Lua keeps in its hash part.
+void BM_MapReads(benchmark::State& state) {
+  OurProgram ours(
+      "var m, i, s; m = ds_map_create(); for (i = 0; i < 1000; i += 1) ds_map_add(m, i * 7919, i); "
+      "s = 0; for (i = 0; i < 1000000; i += 1) s += ds_map_find_value(m, (i mod 1000) * 7919); "
+      "ds_map_destroy(m); return s;");
+  LuaProgram lua(
+      "local m = {} local i = 0 while i < 1000 do m[i * 7919] = i i = i + 1 end "
+      "local s = 0 i = 0 while i < 1000000 do s = s + m[(i % 1000) * 7919] i = i + 1 end return s");
+  Compare(state, ours, lua);
+}
+
+// One character at a time; Lua builds through a table, its usual way.
+void BM_StringBuilding(benchmark::State& state) {
+  OurProgram ours("var s, i; s = ''; for (i = 0; i < 200000; i += 1) s += chr(65 + i mod 26); return string_length(s);");
+  LuaProgram lua(
+      "local t = {} local i = 0 while i < 200000 do t[#t + 1] = string.char(65 + i % 26) i = i + 1 end "
+      "return #table.concat(t)");
+  Compare(state, ours, lua);
+}
+
+// Whole numbers and fractions as text: the fractions with two decimals.
+void BM_NumberTexts(benchmark::State& state) {
+  OurProgram ours("var s, i; s = 0; for (i = 0; i < 200000; i += 1) s += string_length(string(i / 8)); return s;");
+  LuaProgram lua(
+      "local s = 0 local i = 0 while i < 200000 do local v = i / 8 local t "
+      "if v == math.floor(v) then t = string.format('%d', v) else t = string.format('%.2f', v) end "
+      "s = s + #t i = i + 1 end return s");
+  Compare(state, ours, lua);
+}
+
 BENCHMARK(BM_RecursiveFibonacci)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrayFillAndSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringAppends)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuiltinCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WithOverInstances)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptCalls)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringBuilding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlan

@@ -365,4 +365,13 @@ void RegisterStandardVariables(BuiltinVariableTable& table) {
   }
 }
 
+BuiltinGetter StandardArgumentGetter(int32_t k) {
+  static constexpr BuiltinGetter kGetters[kMaxArguments] = {
+      GetArgumentK<0>,  GetArgumentK<1>,  GetArgumentK<2>,  GetArgumentK<3>,
+      GetArgumentK<4>,  GetArgumentK<5>,  GetArgumentK<6>,  GetArgumentK<7>,
+      GetArgumentK<8>,  GetArgumentK<9>,  GetArgumentK<10>, GetArgumentK<11>,
+      GetArgumentK<12>, GetArgumentK<13>, GetArgumentK<14>, GetArgumentK<15>};
+  return k >= 0 && k < kMaxArguments ? kGetters[k] : nullptr;
+}
+
 }  // namespace vorlan

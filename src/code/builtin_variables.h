@@ -72,6 +72,9 @@ class BuiltinVariableTable {
 
 // Registers the game's built-in variables in their fixed order.
 void RegisterStandardVariables(BuiltinVariableTable& table);
+// The getter argumentK starts with (K 0 to 15): while an entry still has
+// it, the interpreter may read the slot directly.
+BuiltinGetter StandardArgumentGetter(int32_t k);
 
 // Ids of the variables the interpreter treats specially.
 namespace builtin_id {

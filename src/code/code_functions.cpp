@@ -28,10 +28,9 @@ void RunText(CInstance& self, CInstance& other, int32_t argc, RValue& result, co
              const std::string& text, const char* compileHeading) {
   CodeState& state = StateOf(self);
   const int32_t n = std::min(argc, kMaxArguments);
-  RValue slots[kMaxArguments];
-  for (int32_t k = 1; k < n; ++k) slots[k - 1] = args[k];
-  CodeState::SavedArguments saved;
-  state.EnterArguments(saved, slots, n - 1);
+  ArgumentFrame slots;
+  for (int32_t k = 1; k < n; ++k) slots.Next() = args[k];
+  ArgumentFrame* previous = state.EnterArguments(slots);
   {
     CCode code(state, text, false);
     if (code.Compile()) {
@@ -49,7 +48,7 @@ void RunText(CInstance& self, CInstance& other, int32_t argc, RValue& result, co
       self.runner().ReportError(std::string(compileHeading) + "\r" + error, false);
     }
   }
-  state.RestoreArguments(saved);
+  state.LeaveArguments(previous);
 }
 
 void ExecuteString(CInstance& self, CInstance& other, int32_t argc, RValue& result, const RValue* args) {

@@ -52,6 +52,40 @@ class CExtensionHost {
                                      RValue& result, const RValue* args, int32_t argc) = 0;
 };
 
+// The 16 argument slots of one script call. Only the slots that were ever
+// written hold values; the others read as real 0.
+class ArgumentFrame {
+ public:
+  ArgumentFrame() = default;
+  ArgumentFrame(const ArgumentFrame&) = delete;
+  ArgumentFrame& operator=(const ArgumentFrame&) = delete;
+  ~ArgumentFrame() { std::destroy_n(Values(), inUse_); }
+
+  const RValue& At(int32_t k) const { return k < inUse_ ? Values()[k] : kZero; }
+  void Set(int32_t k, const RValue& value) {
+    Grow(k + 1);
+    Values()[k] = value;
+  }
+  // The slot after the last written one, as real 0, for the next argument.
+  RValue& Next() { return *::new (static_cast<void*>(Values() + inUse_++)) RValue(); }
+  // Takes over n values (left as real 0).
+  void Take(RValue* values, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) ::new (static_cast<void*>(Values() + inUse_++)) RValue(std::move(values[k]));
+  }
+  int32_t Count() const { return inUse_; }
+
+ private:
+  static const RValue kZero;
+  RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
+  const RValue* Values() const { return std::launder(reinterpret_cast<const RValue*>(raw_)); }
+  void Grow(int32_t count) {
+    while (inUse_ < count) ::new (static_cast<void*>(Values() + inUse_++)) RValue();
+  }
+
+  alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
+  int32_t inUse_ = 0;
+};
+
 class CodeState {
  public:
   explicit CodeState(Runner& runner);
@@ -90,27 +124,17 @@ class CodeState {
   bool FindConstantValue(std::string_view name, RValue& value) const;
 
   // The 16 argument slots of the running script.
-  const RValue& Argument(int32_t k) const { return arguments_[k]; }
-  void SetArgument(int32_t k, const RValue& value) {
-    arguments_[k] = value;
-    if (k >= argumentsInUse_) argumentsInUse_ = k + 1;
+  const RValue& Argument(int32_t k) const { return arguments_->At(k); }
+  void SetArgument(int32_t k, const RValue& value) { arguments_->Set(k, value); }
+  // The slots of one script call live in a frame held by the caller, so a
+  // call moves nothing in or out: entering points the slots at the frame,
+  // leaving points them back at the previous one.
+  ArgumentFrame* EnterArguments(ArgumentFrame& frame) {
+    ArgumentFrame* previous = arguments_;
+    arguments_ = &frame;
+    return previous;
   }
-  // Saves the slots and fills them with args (moved out) and zeros;
-  // RestoreArguments puts the saved ones back.
-  class SavedArguments {
-   public:
-    SavedArguments() = default;
-    SavedArguments(const SavedArguments&) = delete;
-    SavedArguments& operator=(const SavedArguments&) = delete;
-    RValue* Values() { return std::launder(reinterpret_cast<RValue*>(raw_)); }
-
-   private:
-    friend class CodeState;
-    alignas(RValue) unsigned char raw_[kMaxArguments * sizeof(RValue)];
-    int32_t inUse_ = 0;
-  };
-  void EnterArguments(SavedArguments& saved, RValue* args, int32_t argc);
-  void RestoreArguments(SavedArguments& saved);
+  void LeaveArguments(ArgumentFrame* previous) { arguments_ = previous; }
 
   // Error state: only the first error after ClearError is recorded.
   void ClearError() { errorRecorded_ = false; }
@@ -136,6 +160,9 @@ class CodeState {
   // then "ERROR" and the last error text names the script) or is missing.
   // The arguments are moved out of args.
   bool CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args, int32_t argc,
+                  RValue& result);
+  // The same with the arguments already in a frame.
+  bool CallScript(int32_t index, CInstance& self, CInstance& other, ArgumentFrame& args,
                   RValue& result);
 
   // Variable stores reached from instances and owner codes.
@@ -174,8 +201,9 @@ class CodeState {
   bool Run(CInstance* self, CInstance* other, CCode& code, RValue& result);
 
   Runner& runner_;
-  RValue arguments_[kMaxArguments];
-  int32_t argumentsInUse_ = 0;
+  // The slots of code that runs outside any script call.
+  ArgumentFrame topArguments_;
+  ArgumentFrame* arguments_ = &topArguments_;
   bool errorRecorded_ = false;
   std::string lastError_;
   std::vector<std::string> errorHeadings_;

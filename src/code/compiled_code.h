@@ -7,6 +7,7 @@
 // owner and store, built-in functions their implementation.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "code/value.h"
@@ -21,14 +22,29 @@ struct CompiledCode;
 struct RToken;
 
 // The `var` locals of one execution: a slot for every id the code names as
-// a local, plus a list for ids reached only through a computed owner.
+// a local, plus a list for ids reached only through a computed owner. The
+// usual handful of slots lives inside the store, which lives in the frame
+// on the stack: a call allocates nothing for its locals.
 struct LocalStore {
   static constexpr int32_t kAbsent = INT32_MIN;
-  explicit LocalStore(size_t slots) : Slots(slots) {
-    for (RVariable& v : Slots) v.Id = kAbsent;
+  static constexpr size_t kInlineSlots = 4;
+  explicit LocalStore(size_t slots) {
+    if (slots > kInlineSlots) {
+      heap_ = std::make_unique<RVariable[]>(slots);
+      Slots = heap_.get();
+    } else {
+      Slots = inline_;
+    }
+    for (size_t i = 0; i < slots; ++i) Slots[i].Id = kAbsent;
   }
-  std::vector<RVariable> Slots;
+  LocalStore(const LocalStore&) = delete;
+  LocalStore& operator=(const LocalStore&) = delete;
+  RVariable* Slots;
   CVariableList Extra;
+
+ private:
+  RVariable inline_[kInlineSlots];
+  std::unique_ptr<RVariable[]> heap_;
 };
 
 // One execution of one piece of code.
@@ -38,7 +54,9 @@ struct ExecFrame {
   CodeState& State;
   CCode& Code;
   const CompiledCode& Program;
-  std::unique_ptr<LocalStore> Locals;
+  // Null until the code first writes a local.
+  LocalStore* Locals = nullptr;
+  std::optional<LocalStore> OwnLocals;
 
   LocalStore& EnsureLocals() {
     if (!Locals) MakeLocals();

@@ -185,6 +185,8 @@ struct LocalSource {
 template <int32_t Op, typename Source>
 class SlotBinaryConst final : public ExprNode {
  public:
+  const Source& From() const { return source_; }
+  double Right() const { return right_; }
   SlotBinaryConst(int32_t position, Source source, int32_t rightPosition, double right)
       : ExprNode(position), source_(source), rightPosition_(rightPosition), right_(right) {}
   bool Eval(ExecFrame& f, RValue& out) override {
@@ -319,23 +321,12 @@ class ScriptCall final : public ExprNode {
   ScriptCall(int32_t position, int32_t index, std::vector<ExprPtr> args)
       : ExprNode(position), index_(index), args_(std::move(args)) {}
   bool Eval(ExecFrame& f, RValue& out) override {
-    // Only the given arguments are made; the call takes them over and
-    // leaves real 0 behind, which needs no destruction.
-    alignas(RValue) unsigned char raw[kMaxArguments * sizeof(RValue)];
-    RValue* args = std::launder(reinterpret_cast<RValue*>(raw));
-    const size_t n = args_.size();
-    for (size_t i = 0; i < n; ++i) {
-      new (&args[i]) RValue();
-      if (!args_[i]->Eval(f, args[i])) {
-        std::destroy_n(args, i + 1);
-        return false;
-      }
-    }
-    if (f.State.Depth() >= CodeState::kMaxDepth) {
-      std::destroy_n(args, n);
-      return f.Fail(Position, "Recursion too deep.");
-    }
-    return f.State.CallScript(index_, *f.Self, *f.Other, args, static_cast<int32_t>(n), out);
+    // The arguments are evaluated straight into the slots the script reads.
+    ArgumentFrame args;
+    for (const ExprPtr& a : args_)
+      if (!a->Eval(f, args.Next())) return false;
+    if (f.State.Depth() >= CodeState::kMaxDepth) return f.Fail(Position, "Recursion too deep.");
+    return f.State.CallScript(index_, *f.Self, *f.Other, args, out);
   }
 
  private:
@@ -363,6 +354,26 @@ class ExtensionCall final : public ExprNode {
 };
 
 }  // namespace
+
+namespace {
+template <int32_t Op>
+bool MatchLocalCompare(const ExprNode& e, int32_t* slot, int32_t* op, double* limit) {
+  auto* n = dynamic_cast<const LocalBinaryConst<Op>*>(&e);
+  if (n == nullptr) return false;
+  *slot = n->From().slot;
+  *op = Op;
+  *limit = n->Right();
+  return true;
+}
+}  // namespace
+
+bool IsLocalCompare(const ExprNode& e, int32_t* slot, int32_t* op, double* limit) {
+  return MatchLocalCompare<tok::kLess>(e, slot, op, limit) ||
+         MatchLocalCompare<tok::kLessEqual>(e, slot, op, limit) ||
+         MatchLocalCompare<tok::kGreater>(e, slot, op, limit) ||
+         MatchLocalCompare<tok::kGreaterEqual>(e, slot, op, limit) ||
+         MatchLocalCompare<tok::kNotEqual>(e, slot, op, limit);
+}
 
 ExprPtr MakeConstant(int32_t position, const RValue& value) {
   return std::make_unique<Constant>(position, value);

@@ -36,6 +36,13 @@ bool IsLocalRead(const ExprNode& e, int32_t* slot, int32_t* id);
 // unknown-variable error at position.
 bool LocalReadFailed(ExecFrame& f, int32_t id, int32_t position, RValue& out);
 
+// A `var` local compared with a real constant (i < 100): the slot, the
+// comparison token and the constant.
+bool IsLocalCompare(const ExprNode& e, int32_t* slot, int32_t* op, double* limit);
+// `local += c` or `local -= c` with a real constant: the slot and what is
+// added when the local holds a real.
+bool IsLocalStep(const StmtNode& s, int32_t* slot, double* delta);
+
 // Expressions.
 ExprPtr MakeConstant(int32_t position, const RValue& value);
 bool IsConstant(const ExprNode& e, RValue* value);

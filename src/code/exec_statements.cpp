@@ -5,6 +5,8 @@
 #include "code/code.h"
 #include "code/code_state.h"
 #include "code/exec_nodes.h"
+#include "code/lexer.h"
+#include "code/operators.h"
 #include "runtime/instance.h"
 #include "runtime/runner.h"
 
@@ -151,6 +153,70 @@ class For final : public StmtNode {
   ExprPtr condition_;
   StmtPtr step_;
   StmtPtr body_;
+};
+
+// A for loop that counts with a `var` local: `for (...; i < n; i += c)`.
+// While the counter holds a real, the test and the step are done here on
+// its slot; otherwise the general nodes do them, with their errors.
+class CountingFor final : public StmtNode {
+ public:
+  CountingFor(int32_t position, StmtPtr init, ExprPtr condition, StmtPtr step, StmtPtr body, int32_t slot,
+              int32_t op, double limit, double delta)
+      : StmtNode(position), init_(std::move(init)), condition_(std::move(condition)),
+        step_(std::move(step)), body_(std::move(body)), slot_(slot), op_(op), limit_(limit),
+        delta_(delta) {}
+  int Exec(ExecFrame& f, RValue& result) override {
+    RValue scratch;
+    int code = init_->Exec(f, scratch);
+    if (code != completion::kNormal) return code;
+    for (;;) {
+      RVariable* counter = Counter(f);
+      int c = counter != nullptr ? Test(counter->Value.RealUnchecked()) : condition_->Cond(f);
+      if (c == 0) return completion::kNormal;
+      if (c < 0) return completion::kError;
+      if (c == 2) {
+        f.Fail(condition_->Position, "Expression expected");
+        return completion::kError;
+      }
+      if (!NextIteration(f, Position)) return completion::kError;
+      code = body_->Exec(f, result);
+      if (code == completion::kBreak) return completion::kNormal;
+      if (code != completion::kNormal && code != completion::kContinue) return code;
+      if ((counter = Counter(f)) != nullptr) {
+        counter->Value.SetReal(counter->Value.RealUnchecked() + delta_);
+      } else {
+        code = step_->Exec(f, scratch);
+        if (code != completion::kNormal) return code;
+      }
+    }
+  }
+
+ private:
+  RVariable* Counter(ExecFrame& f) const {
+    if (!f.Locals) return nullptr;
+    RVariable& v = f.Locals->Slots[slot_];
+    return v.Id != LocalStore::kAbsent && v.Value.IsReal() ? &v : nullptr;
+  }
+  // The comparisons as the operators compute them.
+  int Test(double a) const {
+    const double d = a - limit_;
+    switch (op_) {
+      case tok::kLess: return d < -kCompareEpsilon ? 1 : 0;
+      case tok::kLessEqual: return d <= kCompareEpsilon ? 1 : 0;
+      case tok::kGreater: return d > kCompareEpsilon ? 1 : 0;
+      case tok::kGreaterEqual: return d >= -kCompareEpsilon ? 1 : 0;
+      default: return (d < -kCompareEpsilon || d > kCompareEpsilon) ? 1 : 0;
+    }
+  }
+
+  StmtPtr init_;
+  ExprPtr condition_;
+  StmtPtr step_;
+  StmtPtr body_;
+  int32_t slot_;
+  int32_t op_;
+  double limit_;
+  double delta_;
 };
 
 class Repeat final : public StmtNode {
@@ -338,6 +404,8 @@ class BadStatement final : public StmtNode {
 }  // namespace
 
 StmtPtr MakeBlock(int32_t position, std::vector<StmtPtr> statements) {
+  // A block of one statement completes as that statement does.
+  if (statements.size() == 1) return std::move(statements[0]);
   return std::make_unique<Block>(position, std::move(statements));
 }
 StmtPtr MakeCallStatement(ExprPtr call) { return std::make_unique<CallStatement>(std::move(call)); }
@@ -351,6 +419,12 @@ StmtPtr MakeDo(int32_t position, StmtPtr body, ExprPtr condition) {
   return std::make_unique<Do>(position, std::move(body), std::move(condition));
 }
 StmtPtr MakeFor(int32_t position, StmtPtr init, ExprPtr condition, StmtPtr step, StmtPtr body) {
+  int32_t testSlot, op, stepSlot;
+  double limit, delta;
+  if (IsLocalCompare(*condition, &testSlot, &op, &limit) && IsLocalStep(*step, &stepSlot, &delta) &&
+      testSlot == stepSlot)
+    return std::make_unique<CountingFor>(position, std::move(init), std::move(condition), std::move(step),
+                                         std::move(body), testSlot, op, limit, delta);
   return std::make_unique<For>(position, std::move(init), std::move(condition), std::move(step),
                                std::move(body));
 }

@@ -504,6 +504,14 @@ class LocalAssignment final : public StmtNode {
     constant_ = IsConstant(*value_, &c) && c.IsReal();
     constantValue_ = c.Real();
   }
+  // As IsLocalStep describes it.
+  bool Step(int32_t* slot, double* delta) const {
+    if (!constant_ || (binop_ != tok::kPlus && binop_ != tok::kMinus)) return false;
+    *slot = slot_;
+    // x - c and x + (-c) are the same real.
+    *delta = binop_ == tok::kPlus ? constantValue_ : -constantValue_;
+    return true;
+  }
 
   int Exec(ExecFrame& f, RValue&) override {
     if (constant_) {
@@ -577,6 +585,11 @@ bool IsLocalRead(const ExprNode& e, int32_t* slot, int32_t* id) {
   return l != nullptr;
 }
 
+bool IsLocalStep(const StmtNode& s, int32_t* slot, double* delta) {
+  auto* a = dynamic_cast<const LocalAssignment*>(&s);
+  return a != nullptr && a->Step(slot, delta);
+}
+
 bool LocalReadFailed(ExecFrame& f, int32_t id, int32_t position, RValue& out) {
   return ReadFailed(f, id, position, 0, out);
 }
@@ -598,8 +611,11 @@ ExprPtr MakeVariableRead(CodeState& state, VarRefSpec spec) {
           if (spec.Owner == owner::kOther) break;
           return std::make_unique<SelfRead>(position, id, spec.Owner == owner::kUnqualified);
         }
+        // Through `other`, only argument0 has always been read straight from
+        // its slot; the others keep the checks of a built-in read there.
         if (id >= builtin_id::kArgument0 && id <= builtin_id::kArgument15 &&
-            state.Builtins.At(id).Getter == state.Builtins.At(builtin_id::kArgument0).Getter)
+            (spec.Owner != owner::kOther || id == builtin_id::kArgument0) &&
+            state.Builtins.At(id).Getter == StandardArgumentGetter(id - builtin_id::kArgument0))
           return std::make_unique<ArgumentRead>(position, id - builtin_id::kArgument0);
         if (id < state.Builtins.Count())
           return std::make_unique<BuiltinRead>(position, id, spec.Owner == owner::kOther);

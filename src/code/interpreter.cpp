@@ -1,5 +1,4 @@
 // Running compiled code: executions, script calls and error reporting.
-#include <new>
 #include <utility>
 
 #include "code/code.h"
@@ -10,7 +9,10 @@
 
 namespace vorlan {
 
-void ExecFrame::MakeLocals() { Locals = std::make_unique<LocalStore>(Program.LocalIds.size()); }
+void ExecFrame::MakeLocals() {
+  OwnLocals.emplace(Program.LocalIds.size());
+  Locals = &*OwnLocals;
+}
 
 bool ExecFrame::Fail(int32_t position, const char* message) {
   State.ReportCodeError(Code, position, message);
@@ -42,7 +44,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
     ReportCodeError(code, 1, "Recursion too deep.");
     return false;
   }
-  ExecFrame frame{self, other, *this, code, program, nullptr};
+  ExecFrame frame{self, other, *this, code, program, nullptr, std::nullopt};
   int completionCode;
   if (program.Expr) {
     completionCode = program.Expr->Eval(frame, result) ? 0 : -1;
@@ -80,48 +82,28 @@ void CodeState::EvaluateWithoutOther(CInstance* self, CCode& code, RValue& resul
   absentOther_ = saved;
 }
 
-namespace {
-// As RelocateValues, field by field: the arguments were just written, and
-// one wide copy of two fresh narrower stores stalls the processor on every
-// script call.
-inline void MoveValues(RValue* dst, RValue* src, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) ::new (static_cast<void*>(dst + i)) RValue(std::move(src[i]));
-}
-}  // namespace
+const RValue ArgumentFrame::kZero;
 
-// Slots from argumentsInUse_ on always hold real 0, so only the used ones
-// are saved and restored.
-void CodeState::EnterArguments(SavedArguments& saved, RValue* args, int32_t argc) {
-  saved.inUse_ = argumentsInUse_;
-  RelocateValues(saved.Values(), arguments_, argumentsInUse_);
-  // The slots are all real 0 now, so the arguments can be laid over them.
-  MoveValues(arguments_, args, argc);
-  argumentsInUse_ = argc;
-}
-
-void CodeState::RestoreArguments(SavedArguments& saved) {
-  RValue* back = saved.Values();
-  const int32_t n = saved.inUse_;
-  int32_t k = 0;
-  for (; k < n; ++k) arguments_[k] = std::move(back[k]);
-  for (; k < argumentsInUse_; ++k) arguments_[k].SetReal(0.0);
-  argumentsInUse_ = n;
-}
-
-bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,
-                           int32_t argc, RValue& result) {
+bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, ArgumentFrame& args,
+                           RValue& result) {
   CScript* script = Scripts.ScriptAt(index);
   if (script == nullptr || script->Code == nullptr) return false;
-  SavedArguments saved;
-  EnterArguments(saved, args, argc);
+  ArgumentFrame* previous = EnterArguments(args);
   result.SetReal(0.0);
   bool ok = Run(&self, &other, *script->Code, result);
   if (!ok) {
     result = RValue::String("ERROR");
     PrefixLastError("In script " + script->Name + ":\r");
   }
-  RestoreArguments(saved);
+  LeaveArguments(previous);
   return ok;
+}
+
+bool CodeState::CallScript(int32_t index, CInstance& self, CInstance& other, RValue* args,
+                           int32_t argc, RValue& result) {
+  ArgumentFrame frame;
+  frame.Take(args, argc);
+  return CallScript(index, self, other, frame, result);
 }
 
 }  // namespace vorlan

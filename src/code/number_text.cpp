@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/numbers.h"
@@ -24,8 +23,12 @@ struct Decimal {
 Decimal ToDecimal(double magnitude) {
   Decimal d;
   if (magnitude == 0.0) return d;
+  // Exact digits without printf's slow general path; the same text as
+  // "%.17e" would give.
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+  auto [last, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                  std::chars_format::scientific, 17);
+  *last = '\0';
   const char* p = buffer;
   for (; *p != '\0' && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') d.digits[d.count++] = *p;

@@ -272,17 +272,16 @@ bool CExtensions::CallExtensionFunction(int32_t id, CInstance& self, CInstance& 
   }
   if (argc < 0) argc = 0;
   if (argc > kMaxArguments) argc = kMaxArguments;
-  RValue copies[kMaxArguments];
-  for (int32_t k = 0; k < argc; ++k) copies[k] = args[k];
-  CodeState::SavedArguments saved;
-  code.EnterArguments(saved, copies, argc);
+  ArgumentFrame copies;
+  for (int32_t k = 0; k < argc; ++k) copies.Next() = args[k];
+  ArgumentFrame* previous = code.EnterArguments(copies);
   result.SetReal(0.0);
   const bool ok = code.Execute(&self, &other, *entry.Code, result);
   if (!ok) {
     result = RValue::String("ERROR");
     code.PrefixLastError("In extension function " + entry.Function->Name + ":\r");
   }
-  code.RestoreArguments(saved);
+  code.LeaveArguments(previous);
   return ok;
 }
 

@@ -73,15 +73,22 @@ bool ReadResourceTable(CStream& s, ResourceTable<T>& table, RecordReader read_re
   if (s.ReadInteger() != 800) return false;
   size_t n = ReadCount(s, 4);
   // Slots are added as entries are read, so a false count cannot make the
-  // table allocate more than the data really holds.
-  for (size_t i = 0; i < n; ++i) {
-    auto block = s.ReadCompressedBlock();
-    table.Resize(i + 1);
-    if (!block->ReadBoolean()) continue;
-    std::string name = block->ReadString();
-    auto resource = std::make_unique<T>();
-    if (!read_record(*block, *resource)) return false;
-    table.Set(i, std::move(name), std::move(resource));
+  // table allocate more than the data really holds. Blocks are inflated a
+  // batch at a time on all cores and read in order, with the faults in the
+  // order reading them one by one would meet them.
+  CompressedBlockBatch batch;
+  for (size_t i = 0; i < n;) {
+    batch.Read(s, n - i);
+    for (size_t k = 0; k < batch.Count(); ++k, ++i) {
+      auto block = batch.Take(k);
+      table.Resize(i + 1);
+      if (!block->ReadBoolean()) continue;
+      std::string name = block->ReadString();
+      auto resource = std::make_unique<T>();
+      if (!read_record(*block, *resource)) return false;
+      table.Set(i, std::move(name), std::move(resource));
+    }
+    batch.RaiseReadFault();
   }
   return true;
 }
@@ -218,8 +225,8 @@ bool ReadGameHeader(CStream& s, GameData& g, const LoadObserver& obs) {
 }
 
 bool ReadGameData(CStream& stream, GameData& g, const LoadObserver& obs) {
-  std::unique_ptr<CStream> plain = DescrambleGameData(stream);
-  return ReadGameSections(*plain, g, obs);
+  DescrambleGameDataInPlace(stream);
+  return ReadGameSections(stream, g, obs);
 }
 
 bool ReadGameSections(CStream& s, GameData& g, const LoadObserver& obs) {

@@ -87,9 +87,11 @@ struct LoadObserver {
 // Reads from just after the magic number to the end of the last section.
 // Returns false after reporting a message through the observer; stream
 // faults (data that ends early, bad zlib) propagate as exceptions, which the
-// caller reports as a corrupted file.
+// caller reports as a corrupted file. The stream is used up: the main part
+// is descrambled in its bytes.
 bool ReadGameHeader(CStream& stream, GameData& game, const LoadObserver& observer);
-// Reads the scrambled main part and its sections.
+// Reads the scrambled main part and its sections. The main part is
+// descrambled where it lies, so the stream is left holding it plain.
 bool ReadGameData(CStream& stream, GameData& game, const LoadObserver& observer);
 // Reads the game identity and the sections from the descrambled main part.
 bool ReadGameSections(CStream& plain, GameData& game, const LoadObserver& observer);

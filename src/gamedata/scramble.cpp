@@ -47,23 +47,25 @@ std::pair<size_t, size_t> ClampRange(const CStream& stream, int64_t start, int64
 
 }  // namespace
 
-std::unique_ptr<CStream> DescrambleGameData(CStream& stream) {
+namespace {
+
+// Reads the header of the scrambled part up to its length; u becomes the
+// inverse of the table t.
+size_t ReadScrambleHeader(CStream& stream, std::array<uint8_t, 256>& t, std::array<int, 256>& u) {
   int32_t p = stream.ReadInteger();
   int32_t q = stream.ReadInteger();
   SkipIntegers(stream, p);
-  std::array<uint8_t, 256> t;
   stream.ReadBytes(t.data(), 256);
   SkipIntegers(stream, q);
-  std::array<int, 256> u;
   u.fill(-1);
   for (int i = 0; i < 256; ++i) {
     if (u[t[i]] >= 0) throw StreamReadError("substitution table is not a permutation");
     u[t[i]] = i;
   }
-  size_t len = stream.ReadLength();
-  auto b = std::make_unique<CStream>();
-  b->CopyFrom(stream, len);
-  auto& bytes = b->MutableBytes();
+  return stream.ReadLength();
+}
+
+void Descramble(uint8_t* bytes, size_t len, const std::array<uint8_t, 256>& t, const std::array<int, 256>& u) {
   for (size_t i = len; i-- > 1;) {
     bytes[i] = static_cast<uint8_t>((u[bytes[i]] - bytes[i - 1] - static_cast<int64_t>(i)) & 255);
   }
@@ -72,8 +74,31 @@ std::unique_ptr<CStream> DescrambleGameData(CStream& stream) {
     if (j < 0) j = 0;
     std::swap(bytes[i], bytes[static_cast<size_t>(j)]);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<CStream> DescrambleGameData(CStream& stream) {
+  std::array<uint8_t, 256> t;
+  std::array<int, 256> u;
+  size_t len = ReadScrambleHeader(stream, t, u);
+  auto b = std::make_unique<CStream>();
+  b->CopyFrom(stream, len);
+  Descramble(b->MutableBytes().data(), len, t, u);
   b->SetPosition(0);
   return b;
+}
+
+void DescrambleGameDataInPlace(CStream& stream) {
+  std::array<uint8_t, 256> t;
+  std::array<int, 256> u;
+  const size_t len = ReadScrambleHeader(stream, t, u);
+  std::vector<uint8_t>& bytes = stream.MutableBytes();
+  const size_t start = stream.Position();
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  bytes.resize(len);
+  stream.SetPosition(0);
+  Descramble(bytes.data(), len, t, u);
 }
 
 void ScrambleGameData(CStream& out, const CStream& plain, const std::array<uint8_t, 256>& table,

@@ -23,6 +23,9 @@ struct RangeScrambleConstants {
 // plain. Throws StreamReadError on a cut-short part or a table that is not a
 // permutation of 0..255.
 std::unique_ptr<CStream> DescrambleGameData(CStream& stream);
+// The same without a copy: the stream is left holding only the plain main
+// part, at position 0.
+void DescrambleGameDataInPlace(CStream& stream);
 
 // Writes `plain` scrambled so that DescrambleGameData gives it back. The skip
 // counts and filler come from `seed`; `table` must be a permutation.

@@ -1,9 +1,14 @@
 #include "gamedata/stream.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/atomic_file.h"
 
@@ -53,10 +58,17 @@ void CStream::CopyFrom(CStream& other, size_t count) {
 bool CStream::LoadFromFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
+  // Read into a buffer of the file's size in one go; a file that grows
+  // meanwhile is read on to its end.
   std::vector<uint8_t> bytes;
+  struct stat st{};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  }
   uint8_t buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  while (!std::ferror(f) && (n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return false;
@@ -146,6 +158,73 @@ void CStream::WriteCompressedBlock(const CStream& block) {
   std::vector<uint8_t> packed = Deflate(block.Data(), block.Size());
   WriteInteger(static_cast<int32_t>(packed.size()));
   WriteBytes(packed.data(), packed.size());
+}
+
+void CompressedBlockBatch::Read(CStream& stream, size_t max) {
+  blocks_.clear();
+  readFault_ = nullptr;
+  size_t packed = 0;
+  while (blocks_.size() < max && blocks_.size() < kMaxBlocks && packed < kMaxPackedBytes) {
+    try {
+      const size_t n = stream.ReadLength();
+      Block& b = blocks_.emplace_back();
+      b.packed = stream.Data() + stream.Position();
+      b.size = n;
+      stream.Skip(n);
+      packed += n;
+    } catch (...) {
+      readFault_ = std::current_exception();
+      break;
+    }
+  }
+  InflateAll();
+}
+
+void CompressedBlockBatch::InflateAll() {
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> inflated{0};
+  auto work = [this, &next, &inflated] {
+    for (size_t k; (k = next.fetch_add(1)) < blocks_.size();) {
+      // Past the bound the rest wait for Take, one at a time.
+      if (inflated.load() > kMaxPlainBytes) continue;
+      Block& b = blocks_[k];
+      try {
+        b.plain = Inflate(b.packed, b.size);
+        inflated += b.plain.size();
+      } catch (...) {
+        b.fault = std::current_exception();
+      }
+      b.done = true;
+    }
+  };
+  size_t packed = 0;
+  for (const Block& b : blocks_) packed += b.size;
+  // Small batches are not worth a thread.
+  constexpr size_t kWorthAThread = 256 * 1024;
+  size_t helpers = 0;
+  if (blocks_.size() > 1 && packed >= kWorthAThread)
+    helpers = std::min<size_t>(blocks_.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: this one does the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
+std::unique_ptr<CStream> CompressedBlockBatch::Take(size_t k) {
+  Block& b = blocks_[k];
+  if (!b.done) return std::make_unique<CStream>(Inflate(b.packed, b.size));
+  if (b.fault) std::rethrow_exception(b.fault);
+  return std::make_unique<CStream>(std::move(b.plain));
+}
+
+void CompressedBlockBatch::RaiseReadFault() {
+  if (readFault_) std::rethrow_exception(readFault_);
 }
 
 std::vector<uint8_t> Inflate(const uint8_t* bytes, size_t count) {

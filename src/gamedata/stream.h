@@ -3,6 +3,7 @@
 // written: game data, saved games, the text forms of data structures.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,39 @@ class CStream {
  private:
   std::vector<uint8_t> data_;
   size_t pos_ = 0;
+};
+
+// Consecutive compressed blocks inflated together, spread over the
+// processor's cores: the records of a resource table are independent, and
+// inflating them is most of the work of loading a large game. A batch is
+// bounded so that only a few inflated blocks exist at once.
+class CompressedBlockBatch {
+ public:
+  static constexpr size_t kMaxBlocks = 32;
+  static constexpr size_t kMaxPackedBytes = size_t{8} << 20;
+  // Inflated bytes held at once before the rest are left to Take.
+  static constexpr size_t kMaxPlainBytes = size_t{32} << 20;
+
+  // Takes up to `max` blocks from the stream's position and inflates them.
+  // A length that does not fit ends the batch early; its fault is raised
+  // by RaiseReadFault once the blocks before it were used.
+  void Read(CStream& stream, size_t max);
+  size_t Count() const { return blocks_.size(); }
+  // The k-th block, plain; raises what reading it alone would have raised.
+  std::unique_ptr<CStream> Take(size_t k);
+  void RaiseReadFault();
+
+ private:
+  struct Block {
+    const uint8_t* packed = nullptr;
+    size_t size = 0;
+    std::vector<uint8_t> plain;
+    std::exception_ptr fault;
+    bool done = false;
+  };
+  void InflateAll();
+  std::vector<Block> blocks_;
+  std::exception_ptr readFault_;
 };
 
 // zlib (RFC 1950) helpers shared by the blocks, saved games and the builder.

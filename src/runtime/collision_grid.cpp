@@ -16,11 +16,12 @@ bool Boxless(const CInstance& inst) {
 
 }  // namespace
 
-void CCollisionGrid::Erase(std::vector<CInstance*>& list, CInstance* inst) {
+bool CCollisionGrid::Erase(std::vector<CInstance*>& list, CInstance* inst) {
   auto it = std::find(list.begin(), list.end(), inst);
-  if (it == list.end()) return;
+  if (it == list.end()) return false;
   *it = list.back();
   list.pop_back();
+  return true;
 }
 
 void CCollisionGrid::Insert(CInstance& inst) {
@@ -65,13 +66,35 @@ void CCollisionGrid::Place(CInstance& inst) {
     oversize_.push_back(&inst);
     return;
   }
-  if (buckets_.empty()) buckets_.resize(kBuckets);
+  if (buckets_.empty()) buckets_.resize(size_t{mask_} + 1);
+  if (entries_ >= buckets_.size()) Grow();
+  AddToCells(inst);
+}
+
+void CCollisionGrid::AddToCells(CInstance& inst) {
+  const CInstance::GridSlot& slot = inst.grid;
   for (int32_t cy = slot.y0; cy <= slot.y1; ++cy)
     for (int32_t cx = slot.x0; cx <= slot.x1; ++cx) {
       std::vector<CInstance*>& bucket = buckets_[Bucket(cx, cy)];
       // Two cells of one instance may share a bucket: keep it there once.
-      if (bucket.empty() || bucket.back() != &inst) bucket.push_back(&inst);
+      if (bucket.empty() || bucket.back() != &inst) {
+        bucket.push_back(&inst);
+        ++entries_;
+      }
     }
+}
+
+void CCollisionGrid::Grow() {
+  // Each instance once: from the bucket of its first cell.
+  std::vector<CInstance*> kept;
+  for (uint32_t b = 0; b < buckets_.size(); ++b)
+    for (CInstance* inst : buckets_[b])
+      if (Bucket(inst->grid.x0, inst->grid.y0) == b) kept.push_back(inst);
+  mask_ = mask_ * 2 + 1;
+  buckets_.clear();
+  buckets_.resize(size_t{mask_} + 1);
+  entries_ = 0;
+  for (CInstance* inst : kept) AddToCells(*inst);
 }
 
 void CCollisionGrid::Unplace(CInstance& inst) {
@@ -80,7 +103,8 @@ void CCollisionGrid::Unplace(CInstance& inst) {
     Erase(oversize_, &inst);
   } else if (!buckets_.empty()) {
     for (int32_t cy = slot.y0; cy <= slot.y1; ++cy)
-      for (int32_t cx = slot.x0; cx <= slot.x1; ++cx) Erase(buckets_[Bucket(cx, cy)], &inst);
+      for (int32_t cx = slot.x0; cx <= slot.x1; ++cx)
+        if (Erase(buckets_[Bucket(cx, cy)], &inst)) --entries_;
   }
   slot.oversize = false;
   slot.x0 = slot.y0 = 0;
@@ -89,6 +113,7 @@ void CCollisionGrid::Unplace(CInstance& inst) {
 
 void CCollisionGrid::Clear() {
   for (auto& bucket : buckets_) bucket.clear();
+  entries_ = 0;
   oversize_.clear();
 }
 

@@ -40,6 +40,10 @@ class CInstance {
   CVariableList Locals;
   bool Destroyed = false;
   bool Deactivated = false;
+  // Beside the flags above, so that sorting and the draw pass, which skip
+  // most instances, read one cache line of each.
+  bool visible = true;
+  double depth = 0;
 
   // Values of built-in instance variables that no field backs yet, by the
   // slot the variable table gives them; filled from the table's defaults on
@@ -55,7 +59,6 @@ class CInstance {
   double image_alpha = 1;
   int32_t image_blend = 16777215;
   int32_t mask_index = -1;
-  double depth = 0;
   double x = 0, y = 0;
   double xstart = 0, ystart = 0;
   double xprevious = 0, yprevious = 0;
@@ -67,7 +70,6 @@ class CInstance {
   double hspeed = 0, vspeed = 0;
   int32_t bbox_left = kNoBoundingBox, bbox_top = kNoBoundingBox;
   int32_t bbox_right = kNoBoundingBox, bbox_bottom = kNoBoundingBox;
-  bool visible = true;
   bool solid = false;
   bool persistent = false;
   std::array<int32_t, kAlarmCount> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -1,7 +1,12 @@
 #include "startup/startup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <vector>
 
 #include "graphics/graphics.h"
 #include "graphics/graphics_hooks.h"
@@ -23,12 +28,59 @@ namespace {
 const char kCorrupted[] = "Failed to load the game data. File seems corrupted.";
 const char kUnexpected[] = "Unexpected error occured when running the game.";
 
-bool MagicAt(const CStream& file, size_t pos) {
-  if (pos + 4 > file.Size()) return false;
-  const uint8_t* b = file.Data() + pos;
-  return (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24) ==
-         static_cast<uint32_t>(kGameMagic);
-}
+// A game file opened for probing: only the 4 bytes at each probe position
+// are read, so the player in front of the data costs nothing.
+class GameFile {
+ public:
+  explicit GameFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st{};
+    if (fd_ < 0) return;
+    // A folder opens but cannot be read, as a failed read reports it.
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    size_ = static_cast<size_t>(st.st_size);
+  }
+  ~GameFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  GameFile(const GameFile&) = delete;
+  GameFile& operator=(const GameFile&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  size_t Size() const { return size_; }
+  bool MagicAt(size_t pos) const {
+    uint8_t b[4];
+    if (pos + 4 > size_ || !ReadAt(pos, b, 4)) return false;
+    return (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24) ==
+           static_cast<uint32_t>(kGameMagic);
+  }
+  // Everything from pos to the end, read once into a buffer of its size.
+  bool ReadFrom(size_t pos, CStream& out) const {
+    std::vector<uint8_t> bytes(size_ - pos);
+    if (!ReadAt(pos, bytes.data(), bytes.size())) return false;
+    out = CStream(std::move(bytes));
+    return true;
+  }
+
+ private:
+  bool ReadAt(size_t pos, uint8_t* out, size_t count) const {
+    while (count > 0) {
+      const ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(pos));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      out += n;
+      pos += static_cast<size_t>(n);
+      count -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  int fd_;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -41,22 +93,11 @@ std::string TitleFromPath(const std::string& path) {
 }
 
 bool HasGameData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  auto magic_at = [&](std::streamoff pos) {
-    uint8_t b[4];
-    in.clear();
-    in.seekg(pos);
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-    return (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24) ==
-           static_cast<uint32_t>(kGameMagic);
-  };
-  if (magic_at(0)) return true;
-  in.clear();
-  in.seekg(0, std::ios::end);
-  auto size = static_cast<size_t>(in.tellg());
-  for (size_t pos = kFirstProbe; pos + 4 <= size; pos += kProbeStep)
-    if (magic_at(static_cast<std::streamoff>(pos))) return true;
+  GameFile file(path);
+  if (!file.Open()) return false;
+  if (file.MagicAt(0)) return true;
+  for (size_t pos = kFirstProbe; pos + 4 <= file.Size(); pos += kProbeStep)
+    if (file.MagicAt(pos)) return true;
   return false;
 }
 
@@ -111,31 +152,30 @@ bool Startup::RunGame() {
   }
 }
 
-bool Startup::FindGameData(CStream& file) const {
-  // A bare data file carries the magic at its very start.
-  if (MagicAt(file, 0)) {
-    file.SetPosition(0);
-    return true;
-  }
-  for (size_t pos = kFirstProbe;; pos += kProbeStep) {
-    if (pos > file.Size()) return false;
-    file.SetPosition(pos);
-    if (file.ReadInteger() == kGameMagic) {
-      file.SetPosition(pos);
-      return true;
-    }
-  }
-}
-
 bool Startup::OpenGameFile() {
   title_ = TitleFromPath(game_file_);
-  CStream file;
-  if (!file.LoadFromFile(game_file_)) {
+  GameFile probe(game_file_);
+  if (!probe.Open()) {
     ShowMessage("Error: Cannot read the game file.");
     return false;
   }
-  if (!FindGameData(file)) {
-    ShowMessage("Error: Not a valid game file.");
+  // A bare data file carries the magic at its very start; else the probe
+  // positions are tried in turn. A last position too close to the end to
+  // hold the magic is a damaged file.
+  size_t start = 0;
+  if (!probe.MagicAt(0)) {
+    for (start = kFirstProbe;; start += kProbeStep) {
+      if (start > probe.Size()) {
+        ShowMessage("Error: Not a valid game file.");
+        return false;
+      }
+      if (start + 4 > probe.Size()) throw StreamReadError("read past the end of the stream");
+      if (probe.MagicAt(start)) break;
+    }
+  }
+  CStream file;
+  if (!probe.ReadFrom(start, file)) {
+    ShowMessage("Error: Cannot read the game file.");
     return false;
   }
   file.ReadInteger();  // the magic

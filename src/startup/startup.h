@@ -49,7 +49,6 @@ class Startup {
  private:
   void ShowMessage(const std::string& text) const;
   void SetLoadProgress(int percent, const std::string& text);
-  bool FindGameData(CStream& file) const;
   // Writes the packages' files, defines and compiles their functions, and
   // lets the game start and end run their initialization and finalization.
   bool PrepareExtensions(const std::function<void(const std::string&)>& message);

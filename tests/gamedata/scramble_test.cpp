@@ -32,6 +32,22 @@ TEST(GameDataScramble, RoundTripsAllSizes) {
   }
 }
 
+// In place, after a header of other bytes: the stream is left as the plain
+// part alone.
+TEST(GameDataScramble, DescramblesInPlace) {
+  for (size_t size : {0u, 1u, 257u, 5000u}) {
+    CStream plain = Pattern(size);
+    CStream stored;
+    stored.WriteInteger(1234);
+    ScrambleGameData(stored, plain, MakeScrambleTable(7), 7);
+    stored.WriteInteger(99);
+    stored.SetPosition(4);
+    DescrambleGameDataInPlace(stored);
+    EXPECT_EQ(stored.Bytes(), plain.Bytes()) << size;
+    EXPECT_EQ(stored.Position(), 0u);
+  }
+}
+
 // A stored part built by hand, the way a reader sees it.
 CStream Stored(int32_t p, int32_t q, const std::array<uint8_t, 256>& table, std::vector<uint8_t> body) {
   CStream s;

@@ -113,6 +113,52 @@ TEST(StreamBlocks, BrokenZlibThrowsDecompressError) {
   }
 }
 
+// Blocks inflated together come out in order, each with the fault reading
+// it alone would raise, and a length that does not fit only after them.
+TEST(StreamBlocks, BatchesGiveEachBlockAndFaultInOrder) {
+  // Large enough blocks that the batch spreads over threads.
+  std::vector<std::vector<uint8_t>> plains;
+  for (int b = 0; b < 40; ++b) {
+    std::vector<uint8_t> bytes(20000 + b);
+    uint32_t x = 12345u + static_cast<uint32_t>(b);
+    for (uint8_t& v : bytes) v = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    plains.push_back(std::move(bytes));
+  }
+  CStream s;
+  for (size_t b = 0; b < plains.size(); ++b) {
+    if (b == 3) {
+      const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+      s.WriteInteger(8);
+      s.WriteBytes(junk, 8);
+      continue;
+    }
+    s.WriteCompressedBlock(CStream(plains[b]));
+  }
+  s.WriteInteger(1 << 30);  // a length past the end
+  s.SetPosition(0);
+
+  CompressedBlockBatch batch;
+  size_t taken = 0;
+  bool readFault = false;
+  while (!readFault) {
+    batch.Read(s, 1000);
+    for (size_t k = 0; k < batch.Count(); ++k, ++taken) {
+      if (taken == 3) {
+        EXPECT_THROW(batch.Take(k), DecompressError);
+        continue;
+      }
+      ASSERT_LT(taken, plains.size());
+      EXPECT_EQ(batch.Take(k)->Bytes(), plains[taken]) << taken;
+    }
+    try {
+      batch.RaiseReadFault();
+    } catch (const StreamReadError&) {
+      readFault = true;
+    }
+  }
+  EXPECT_EQ(taken, plains.size());
+}
+
 TEST(StreamHex, ConvertsBothWays) {
   EXPECT_EQ(StreamToHex(CStream()), "");
   CStream s(std::vector<uint8_t>{0x0A, 0xFF, 0x00});
