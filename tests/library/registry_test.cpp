@@ -260,9 +260,10 @@ TEST(RegistryProcesses, TwoWritersAtOnce) {
 
 TEST(RegistryProcesses, KilledWriterLeavesAWholeStore) {
   std::string dir = test::MakeTestFolder("registry_killed_writer");
-  std::string path = dir + "/user_store.db";
   std::string self = OwnExecutablePath();
   for (int round = 0; round < 3; ++round) {
+    // A store per round, so that every kill lands on a writer at work.
+    const std::string path = dir + "/user_store" + std::to_string(round) + ".db";
     std::vector<std::string> env_store;
     for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
     for (const std::string& e : HelperEnv(path, "k", -1)) env_store.push_back(e);
@@ -273,7 +274,16 @@ TEST(RegistryProcesses, KilledWriterLeavesAWholeStore) {
     char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid;
     ASSERT_EQ(0, posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 + 97 * round));
+    // Kill it only once it is rewriting: a start-up slowed by a busy machine
+    // would otherwise be killed before its first write and prove nothing.
+    for (int wait = 0; wait < 3000; ++wait) {
+      CRegistry probe;
+      probe.SetStorePath(path);
+      probe.SetGameId(77);
+      if (!probe.ReadString(StoreRoot::CurrentUser, probe.GameKey(), "blob").empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * round));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
