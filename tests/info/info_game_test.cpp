@@ -150,6 +150,18 @@ TEST(SplashGame, DelayEndsItWithoutAPlayer) {
   EXPECT_EQ(MarkedLines(p.LastStderr, "delay@"), (std::vector<std::string>{"1 1", "1"}));
 }
 
+TEST(SplashGame, ASplashThatDoesNotInterruptLetsTheGameGoOn) {
+  PictureProject p("splash_free");
+  OneRoom(p,
+          "splash_set_main(0); splash_set_interrupt(0); t = current_time;"
+          "splash_show_image(\"splash.png\", 5000); show_error(\"free@\" + string(current_time - t < 2000), false);",
+          "if (n == 5) { show_error(\"free@step 5\", false); game_end(); }");
+  p.Build();
+  ASSERT_TRUE(SavePng(p.Folder() + "/splash.png", Quarters(8)));
+  auto shot = p.Shoot(8, 2);
+  EXPECT_EQ(MarkedLines(p.LastStderr, "free@"), (std::vector<std::string>{"1", "step 5"}));
+}
+
 TEST(SplashGame, MissingFilesAreRuntimeErrors) {
   PictureProject p("splash_missing");
   OneRoom(p,
