@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/numbers.h"
+#include "graphics/color.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_table.h"
 #include "platform/dialogs.h"
@@ -25,6 +26,8 @@ const char* const kNoSurfacesMessage =
     "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
     "requirements and that your drivers are up-to-date. If your graphics card has little memory, try "
     "switching your computer to a lower resolution.";
+
+const char* const kNo3DMessage = "Failed to use 3D mode.";
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
@@ -359,9 +362,46 @@ bool Display::CreateBackBuffer(int32_t w, int32_t h) {
   return true;
 }
 
+bool Display::AttachDepthBuffer() {
+  if (depthBuffer_ != 0) return true;
+  device_.Flush();
+  GLuint rb = 0;
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, backWidth_, backHeight_);
+  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+  if (!ok) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &rb);
+    device_.RestoreTarget();
+    return false;
+  }
+  depthBuffer_ = rb;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  device_.RestoreTarget();
+  return true;
+}
+
+void Display::FreeDepthBuffer() {
+  if (depthBuffer_ == 0) return;
+  device_.Flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glDeleteRenderbuffers(1, &depthBuffer_);
+  depthBuffer_ = 0;
+  device_.RestoreTarget();
+}
+
 void Display::FreeBackBuffer() {
   if (backFramebuffer_ == 0) return;
   device_.Flush();
+  if (depthBuffer_ != 0) glDeleteRenderbuffers(1, &depthBuffer_);
+  depthBuffer_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &backFramebuffer_);
   glDeleteTextures(1, &backTexture_);
@@ -416,6 +456,12 @@ bool Display::ResetDisplayDevice() {
   DrawWidth = std::min(DrawWidth, sw);
   DrawHeight = std::min(DrawHeight, sh);
   TargetBackBuffer();
+  // 3D mode draws with a depth buffer; leaving it frees one.
+  if (Use3D) {
+    if (!AttachDepthBuffer()) return false;
+  } else {
+    FreeDepthBuffer();
+  }
   int32_t vx, vy, vw, vh;
   device_.Viewport(vx, vy, vw, vh);
   device_.SetViewport(0, 0, backWidth_, backHeight_);
@@ -444,7 +490,13 @@ void Display::ApplyDeviceStates() {
   device_.SetTextureFilter(States.Interpolation);
   device_.SetTextureModulate(States.TextureBlending);
   device_.SetTextureRepeat(States.TextureRepeat);
-  device_.SetAlphaTest(Use3D && States.Hidden);
+  device_.SetDepthMode(Use3D, States.Hidden);
+  device_.SetLighting(States.Lighting);
+  device_.SetFlatShading(!States.Shading);
+  device_.SetCulling(States.Culling);
+  // Our device does fog per pixel over the eye's depth (table fog), so the
+  // fall-backs for devices without it never apply.
+  device_.SetFog(States.FogOn, DeviceColor(States.FogColor, 1.0), States.FogStart, States.FogEnd);
   if (window_) window_->SetSwapInterval(States.VSync);
 }
 
@@ -465,7 +517,26 @@ void Display::SetDrawViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void Display::SetViewProjection(double x, double y, double w, double h, double angle) {
   if (!HasDevice()) return;
-  device_.SetViewProjection(x, y, w, h, angle);
+  device_.SetViewProjection(x, y, w, h, angle, Use3D && States.Perspective);
+}
+
+void Display::ClearDepth() {
+  if (!HasDevice() || !Use3D) return;
+  device_.ClearDepth();
+}
+
+bool Display::Set3DMode(bool on) {
+  if (Use3D == on) return true;
+  Use3D = on;
+  States.Perspective = on;
+  States.Hidden = on;
+  if (!HasDevice()) return true;
+  device_.SetDepthMode(Use3D, States.Hidden);
+  if (ResetDisplayDevice()) return true;
+  ShowDeviceMessage(kNo3DMessage);
+  Use3D = false;
+  ResetDisplayDevice();
+  return false;
 }
 
 void Display::TargetBackBuffer() { device_.SetRenderTarget(backFramebuffer_, backWidth_, backHeight_, true); }

@@ -161,7 +161,15 @@ class Display {
   void ApplyDeviceStates();
   void SetDrawingSize(int32_t w, int32_t h);
   void SetDrawViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+  // The flat view of the room rectangle, or in 3D mode with perspective on
+  // the perspective one.
   void SetViewProjection(double x, double y, double w, double h, double angle);
+  // 3D mode: before each view the depth buffer is cleared.
+  void ClearDepth();
+  // Switches 3D mode (perspective and hidden-surface removal on) and
+  // resets the device, which then has a depth buffer. False (after
+  // "Failed to use 3D mode.") when the reset fails: 3D mode stays off.
+  bool Set3DMode(bool on);
   // Drawing goes to the back buffer again, over the whole drawing area.
   void TargetBackBuffer();
   bool BeginFrame();
@@ -192,6 +200,8 @@ class Display {
   void ShowDeviceMessage(const std::string& text) const;
   bool CreateBackBuffer(int32_t w, int32_t h);
   void FreeBackBuffer();
+  bool AttachDepthBuffer();
+  void FreeDepthBuffer();
 
   CRenderDevice& device_;
   CTextureTable& textures_;
@@ -207,6 +217,7 @@ class Display {
 
   uint32_t backFramebuffer_ = 0;
   uint32_t backTexture_ = 0;
+  uint32_t depthBuffer_ = 0;
   int32_t backWidth_ = 0;
   int32_t backHeight_ = 0;
   bool frameOpen_ = false;

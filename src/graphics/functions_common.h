@@ -46,5 +46,7 @@ extern const FunctionTableEntry kRoomDrawFunctions[];
 extern const size_t kRoomDrawFunctionCount;
 extern const FunctionTableEntry kTextFunctions[];
 extern const size_t kTextFunctionCount;
+extern const FunctionTableEntry kD3DFunctions[];
+extern const size_t kD3DFunctionCount;
 
 }  // namespace vorlan::gfxfn

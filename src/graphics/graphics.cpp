@@ -35,6 +35,7 @@ bool SaveImageFile(const std::string& gameFileName, const TBitmap32& image) {
 
 CGraphics::CGraphics(const PlatformDialogs* dialogs)
     : Textures(Device), Screen(Device, Textures, dialogs), Draw(Device, Textures, Screen),
+      Draw3D(Device, Textures, Screen, Draw),
       Surfaces(Device, Textures, Screen), dialogs_(dialogs) {
   Screen.BeforeReset = [this] { Surfaces.FreeAllSurfaces(); };
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/d3d_draw.h"
+#include "graphics/d3d_models.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
 #include "graphics/frame_clock.h"
@@ -34,6 +36,8 @@ class CGraphics {
   CTextureTable Textures;
   Display Screen;
   CDraw Draw;
+  CDraw3D Draw3D;
+  CModels Models;
   CSurfaces Surfaces;
   CFrameClock Clock;
 

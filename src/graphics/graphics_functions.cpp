@@ -28,7 +28,7 @@ const FunctionTableEntry* GraphicsFunctionTable(size_t& count) {
         {kDisplayFunctions, kDisplayFunctionCount}, {kScreenFunctions, kScreenFunctionCount},
         {kDrawFunctions, kDrawFunctionCount},       {kTextureFunctions, kTextureFunctionCount},
         {kSurfaceFunctions, kSurfaceFunctionCount}, {kRoomDrawFunctions, kRoomDrawFunctionCount},
-        {kTextFunctions, kTextFunctionCount},
+        {kTextFunctions, kTextFunctionCount},       {kD3DFunctions, kD3DFunctionCount},
     };
     std::vector<FunctionTableEntry> all;
     for (const Segment& s : segments)

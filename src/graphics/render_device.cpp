@@ -15,7 +15,9 @@ constexpr int32_t kBatchVertices = 60000;  // 10,000 quads as triangles
 // batches neither wait for the draws before them nor re-allocate storage.
 constexpr int32_t kBufferVertices = 4 * kBatchVertices;
 
-const char* const kVertexShader = R"(#version 330 core
+// Flat drawing (no lights, fog or flat shading asked) keeps a shader of its
+// own: the pictures of 2D games stay exactly what they were.
+const char* const kFlatVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
@@ -31,7 +33,7 @@ void main() {
 
 // Untextured vertices always show their own colour: "select the texture"
 // only concerns pictures.
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFlatFragmentShader = R"(#version 330 core
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
@@ -50,6 +52,93 @@ void main() {
 }
 )";
 
+// The fixed-function pipeline games were written for: per-vertex lighting
+// (directional and point lights, diffuse only: the material has no ambient,
+// specular or emissive part), normals carried through the world transform
+// without renormalising, and the eye's depth for fog.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec3 aNormal;
+uniform mat4 uProjection;
+uniform mat4 uWorld;
+uniform mat3 uNormalMatrix;
+uniform vec4 uEyeDepth;
+uniform bool uLighting;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec3 uLightDirection[8];
+uniform vec3 uLightColor[8];
+uniform vec3 uLightAttenuation[8];
+out vec4 vColor;
+flat out vec4 vFlatColor;
+out vec2 vTexCoord;
+out float vEyeDepth;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  gl_Position = uProjection * p;
+  vec4 c = aColor;
+  if (uLighting) {
+    vec3 wp = (uWorld * p).xyz;
+    vec3 n = uNormalMatrix * aNormal;
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 l = uLightDirection[i];
+      float att = 1.0;
+      if (uLightPosition[i].w > 0.5) {
+        vec3 d = uLightPosition[i].xyz - wp;
+        float dist = length(d);
+        if (dist > uLightAttenuation[i].x) continue;
+        l = dist > 0.0 ? d / dist : vec3(0.0);
+        float q = uLightAttenuation[i].y + uLightAttenuation[i].z * dist;
+        att = q > 0.0 ? 1.0 / q : 1.0;
+      }
+      sum += uLightColor[i] * (max(dot(n, l), 0.0) * att);
+    }
+    c = vec4(clamp(aColor.rgb * sum, 0.0, 1.0), aColor.a);
+  }
+  vColor = c;
+  vFlatColor = c;
+  vTexCoord = aTexCoord;
+  vEyeDepth = dot(uEyeDepth, p);
+}
+)";
+
+// Fog is linear over the eye's depth, applied to the colour before
+// blending.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+flat in vec4 vFlatColor;
+in vec2 vTexCoord;
+in float vEyeDepth;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform bool uModulate;
+uniform bool uAlphaTest;
+uniform bool uFlat;
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 v = uFlat ? vFlatColor : vColor;
+  vec4 c = v;
+  if (uTextured) {
+    vec4 t = texture(uTexture, vTexCoord);
+    c = uModulate ? t * v : t;
+  }
+  if (uAlphaTest && c.a <= 0.0) discard;
+  if (uFog) {
+    float f = uFogRange.y > uFogRange.x
+        ? clamp((uFogRange.y - vEyeDepth) / (uFogRange.y - uFogRange.x), 0.0, 1.0)
+        : (vEyeDepth < uFogRange.y ? 1.0 : 0.0);
+    c.rgb = mix(uFogColor, c.rgb, f);
+  }
+  fragColor = c;
+}
+)";
+
 GLuint CompileShader(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -61,6 +150,29 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return 0;
   }
   return shader;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment) {
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
+  if (vs == 0 || fs == 0) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
 }
 
 GLenum BlendFactor(int32_t factor, bool source) {
@@ -95,50 +207,44 @@ CRenderDevice::~CRenderDevice() { Release(); }
 
 bool CRenderDevice::Create() {
   Release();
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vs == 0 || fs == 0) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+  program_ = LinkProgram(kVertexShader, kFragmentShader);
+  flatProgram_ = LinkProgram(kFlatVertexShader, kFlatFragmentShader);
+  if (program_ == 0 || flatProgram_ == 0) {
+    if (program_) glDeleteProgram(program_);
+    if (flatProgram_) glDeleteProgram(flatProgram_);
+    program_ = flatProgram_ = 0;
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
-  uProjection_ = glGetUniformLocation(program_, "uProjection");
-  uTextured_ = glGetUniformLocation(program_, "uTextured");
-  uModulate_ = glGetUniformLocation(program_, "uModulate");
-  uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
+  flat_u_.Projection = glGetUniformLocation(flatProgram_, "uProjection");
+  flat_u_.Textured = glGetUniformLocation(flatProgram_, "uTextured");
+  flat_u_.Modulate = glGetUniformLocation(flatProgram_, "uModulate");
+  flat_u_.AlphaTest = glGetUniformLocation(flatProgram_, "uAlphaTest");
+  glUseProgram(flatProgram_);
+  glUniform1i(glGetUniformLocation(flatProgram_, "uTexture"), 0);
+  auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
+  full_u_.Projection = loc("uProjection");
+  full_u_.Textured = loc("uTextured");
+  full_u_.Modulate = loc("uModulate");
+  full_u_.AlphaTest = loc("uAlphaTest");
+  uWorld_ = loc("uWorld");
+  uNormalMatrix_ = loc("uNormalMatrix");
+  uEyeDepth_ = loc("uEyeDepth");
+  uLighting_ = loc("uLighting");
+  uLightCount_ = loc("uLightCount");
+  uLightPosition_ = loc("uLightPosition");
+  uLightDirection_ = loc("uLightDirection");
+  uLightColor_ = loc("uLightColor");
+  uLightAttenuation_ = loc("uLightAttenuation");
+  uFlat_ = loc("uFlat");
+  uFog_ = loc("uFog");
+  uFogColor_ = loc("uFogColor");
+  uFogRange_ = loc("uFogRange");
   glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  glUniform1i(loc("uTexture"), 0);
 
-  glGenVertexArrays(1, &vao_);
-  glBindVertexArray(vao_);
-  glGenBuffers(1, &vbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  vboCapacity_ = sizeof(RVertex) * kBufferVertices;
-  vboOffset_ = 0;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RVertex),
-                        reinterpret_cast<const void*>(offsetof(RVertex, x)));
-  glEnableVertexAttribArray(1);
-  // The colour's bytes are B, G, R, A in memory.
-  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RVertex),
-                        reinterpret_cast<const void*>(offsetof(RVertex, color)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(RVertex),
-                        reinterpret_cast<const void*>(offsetof(RVertex, u)));
+  vboOffset_ = vbo3Offset_ = 0;
+  MakeVertexArray(vao3_, vbo3_, true);
+  MakeVertexArray(vao_, vbo_, false);
 
   glGenSamplers(4, samplers_);
   for (int i = 0; i < 4; ++i) {
@@ -154,12 +260,15 @@ bool CRenderDevice::Create() {
   maxTextureSize_ = maxSize > 0 ? maxSize : 2048;
 
   vertices_.resize(kBatchVertices);
+  vertices3_.resize(kBatchVertices);
   count_ = 0;
   glEnable(GL_BLEND);  // blending is never switched off
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
   ready_ = true;
   ApplyBlend();
+  ApplyRasterState();
+  lightsDirty_ = true;
   glViewport(vpX_, vpY_, vpW_ < 0 ? 0 : vpW_, vpH_ < 0 ? 0 : vpH_);
   projectionDirty_ = true;
   return glGetError() == GL_NO_ERROR;
@@ -168,13 +277,46 @@ bool CRenderDevice::Create() {
 void CRenderDevice::Release() {
   if (!ready_ && program_ == 0) return;
   if (program_) glDeleteProgram(program_);
+  if (flatProgram_) glDeleteProgram(flatProgram_);
+  flatProgram_ = 0;
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo3_) glDeleteBuffers(1, &vbo3_);
+  if (vao3_) glDeleteVertexArrays(1, &vao3_);
   if (samplers_[0]) glDeleteSamplers(4, samplers_);
-  program_ = vao_ = vbo_ = 0;
+  program_ = vao_ = vbo_ = vao3_ = vbo3_ = 0;
   for (uint32_t& s : samplers_) s = 0;
   ready_ = false;
   count_ = 0;
+}
+
+bool CRenderDevice::MakeVertexArray(uint32_t& vao, uint32_t& vbo, bool threeD) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const size_t stride = threeD ? sizeof(RVertex3D) : sizeof(RVertex);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride * kBufferVertices), nullptr, GL_STREAM_DRAW);
+  auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+  const GLsizei s = static_cast<GLsizei>(stride);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  // The colour's bytes are B, G, R, A in memory.
+  if (threeD) {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(RVertex3D, x)));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s, at(offsetof(RVertex3D, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, at(offsetof(RVertex3D, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(RVertex3D, nx)));
+  } else {
+    // No normal: it reads as (0, 0, 0), which no light reaches.
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(RVertex, x)));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s, at(offsetof(RVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, at(offsetof(RVertex, u)));
+    glVertexAttrib3f(3, 0, 0, 0);
+  }
+  return vao != 0 && vbo != 0;
 }
 
 void CRenderDevice::SetBlend(int32_t src, int32_t dest) {
@@ -196,22 +338,14 @@ void CRenderDevice::SetTextureFilter(bool linear) {
   linear_ = linear;
 }
 
-void CRenderDevice::SetTextureRepeat(bool repeat) {
-  if (repeat == repeat_) return;
-  Flush();
-  repeat_ = repeat;
-}
+// Repetition is part of the batch's key instead: the 3D shapes switch it
+// on and off around every shape, which must not cost a draw each.
+void CRenderDevice::SetTextureRepeat(bool repeat) { repeat_ = repeat; }
 
 void CRenderDevice::SetTextureModulate(bool modulate) {
   if (modulate == modulate_) return;
   Flush();
   modulate_ = modulate;
-}
-
-void CRenderDevice::SetAlphaTest(bool on) {
-  if (on == alphaTest_) return;
-  Flush();
-  alphaTest_ = on;
 }
 
 void CRenderDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -232,42 +366,6 @@ void CRenderDevice::Viewport(int32_t& x, int32_t& y, int32_t& w, int32_t& h) con
   h = vpH_;
 }
 
-void CRenderDevice::SetViewProjection(double x, double y, double w, double h, double angle) {
-  if (x == view_[0] && y == view_[1] && w == view_[2] && h == view_[3] && angle == view_[4]) return;
-  Flush();
-  view_[0] = x;
-  view_[1] = y;
-  view_[2] = w;
-  view_[3] = h;
-  view_[4] = angle;
-  projectionDirty_ = true;
-}
-
-void CRenderDevice::ApplyProjection() {
-  // Left-handed look-at from the view centre with the up vector turned by
-  // the angle, then an orthographic projection of w x -h; in GL's terms the
-  // y axis is flipped (top row first in memory) and everything is moved by
-  // half a pixel of the viewport.
-  const double w = view_[2] == 0 ? 1 : view_[2];
-  const double h = view_[3] == 0 ? 1 : view_[3];
-  const double cx = view_[0] + view_[2] / 2;
-  const double cy = view_[1] + view_[3] / 2;
-  const double a = view_[4] * M_PI / 180.0;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const double hx = vpW_ > 0 ? 1.0 / vpW_ : 0;
-  const double hy = vpH_ > 0 ? 1.0 / vpH_ : 0;
-  double m[16] = {
-      2 * c / w,  2 * s / w, 0, -(2 / w) * (c * cx + s * cy) + hx,
-      -2 * s / h, 2 * c / h, 0, (2 / h) * (s * cx - c * cy) + hy,
-      0,          0,         0, 0,
-      0,          0,         0, 1,
-  };
-  for (int i = 0; i < 16; ++i) projection_[i] = static_cast<float>(m[i]);
-  glUniformMatrix4fv(uProjection_, 1, GL_TRUE, projection_);
-  projectionDirty_ = false;
-}
-
 void CRenderDevice::SetRenderTarget(uint32_t framebuffer, int32_t width, int32_t height, bool keepAlphaOpaque) {
   Flush();
   target_ = framebuffer;
@@ -279,18 +377,43 @@ void CRenderDevice::SetRenderTarget(uint32_t framebuffer, int32_t width, int32_t
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, keepAlphaOpaque ? GL_FALSE : GL_TRUE);
 }
 
+bool CRenderDevice::BatchTakes(PrimClass kind, uint32_t texture, int32_t count, bool threeD) const {
+  return kind == kind_ && texture == texture_ && threeD == batch3D_ && repeat_ == batchRepeat_ &&
+         count_ + count <= kBatchVertices;
+}
+
 RVertex* CRenderDevice::Reserve(PrimClass kind, uint32_t texture, int32_t count) {
   if (!ready_ || count <= 0 || count > kBatchVertices) return nullptr;
-  if (count_ > 0 && (kind != kind_ || texture != texture_ || count_ + count > kBatchVertices)) Flush();
+  if (count_ > 0 && !BatchTakes(kind, texture, count, false)) Flush();
   kind_ = kind;
   texture_ = texture;
+  batch3D_ = false;
+  batchRepeat_ = repeat_;
   RVertex* out = vertices_.data() + count_;
   count_ += count;
   return out;
 }
 
+RVertex3D* CRenderDevice::Reserve3D(PrimClass kind, uint32_t texture, int32_t count) {
+  if (!ready_ || count <= 0 || count > kBatchVertices) return nullptr;
+  if (projectionDirty_) {
+    // Whether the transforms are finite is only known once they are made.
+    Flush();
+    ApplyProjection();
+  }
+  if (!transformFinite_) return nullptr;
+  if (count_ > 0 && !BatchTakes(kind, texture, count, true)) Flush();
+  kind_ = kind;
+  texture_ = texture;
+  batch3D_ = true;
+  batchRepeat_ = repeat_;
+  RVertex3D* out = vertices3_.data() + count_;
+  count_ += count;
+  return out;
+}
+
 void CRenderDevice::ApplySampler() {
-  glBindSampler(0, samplers_[(linear_ ? 1 : 0) | (repeat_ ? 2 : 0)]);
+  glBindSampler(0, samplers_[(linear_ ? 1 : 0) | (batchRepeat_ ? 2 : 0)]);
 }
 
 void CRenderDevice::Flush() {
@@ -298,33 +421,49 @@ void CRenderDevice::Flush() {
     count_ = 0;
     return;
   }
-  glUseProgram(program_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (vboOffset_ + count_ > kBufferVertices) {
-    // Full: fresh storage, so the upload never waits for earlier draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-    vboOffset_ = 0;
+  if (suspended_) {
+    ++drawCalls_;
+    count_ = 0;
+    return;
   }
-  const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(RVertex) * count_);
-  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(RVertex) * vboOffset_), bytes,
+  // Lights and fog need the full shader; everything else is drawn by the
+  // flat one.
+  const bool full = batch3D_ || lighting_ || fog_ || flat_;
+  glUseProgram(full ? program_ : flatProgram_);
+  const RProgramUniforms& u = full ? full_u_ : flat_u_;
+  const size_t stride = batch3D_ ? sizeof(RVertex3D) : sizeof(RVertex);
+  const void* source = batch3D_ ? static_cast<const void*>(vertices3_.data()) : vertices_.data();
+  int32_t& offset = batch3D_ ? vbo3Offset_ : vboOffset_;
+  glBindVertexArray(batch3D_ ? vao3_ : vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batch3D_ ? vbo3_ : vbo_);
+  if (offset + count_ > kBufferVertices) {
+    // Full: fresh storage, so the upload never waits for earlier draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride * kBufferVertices), nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(stride * count_);
+  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(stride * offset), bytes,
                                GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
   if (dst == nullptr) {
     count_ = 0;
     return;
   }
-  std::memcpy(dst, vertices_.data(), static_cast<size_t>(bytes));
+  std::memcpy(dst, source, static_cast<size_t>(bytes));
   glUnmapBuffer(GL_ARRAY_BUFFER);
   if (projectionDirty_) ApplyProjection();
-  glUniform1i(uTextured_, texture_ != 0 ? 1 : 0);
-  glUniform1i(uModulate_, modulate_ ? 1 : 0);
-  glUniform1i(uAlphaTest_, alphaTest_ ? 1 : 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  ApplySampler();
-  glDrawArrays(PrimitiveMode(kind_), vboOffset_, count_);
-  vboOffset_ += count_;
-  ++drawCalls_;
+  if (lightsDirty_) ApplyLights();
+  glUseProgram(full ? program_ : flatProgram_);
+  if (transformFinite_) {
+    glUniform1i(u.Textured, texture_ != 0 ? 1 : 0);
+    glUniform1i(u.Modulate, modulate_ ? 1 : 0);
+    glUniform1i(u.AlphaTest, depth3D_ && hidden_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    ApplySampler();
+    glDrawArrays(PrimitiveMode(kind_), offset, count_);
+    ++drawCalls_;
+  }
+  offset += count_;
   count_ = 0;
 }
 
@@ -359,6 +498,7 @@ void CRenderDevice::RestoreTarget() {
   glViewport(vpX_, vpY_, vpW_ < 0 ? 0 : vpW_, vpH_ < 0 ? 0 : vpH_);
   glEnable(GL_BLEND);
   ApplyBlend();
+  ApplyRasterState();
 }
 
 RDeviceSnapshot CRenderDevice::Snapshot() const {

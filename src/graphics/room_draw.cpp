@@ -98,6 +98,7 @@ void DrawInstance(Runner& runner, CGraphics& g, CInstance& inst) {
 }
 
 void DrawView(Runner& runner, CGraphics& g, CRoom& room, const RCull& cull) {
+  g.Screen.ClearDepth();
   if (room.DrawBackColor) g.Draw.Clear(room.BackColor, 1);
   g.Draw.SetDrawDepth(kBackgroundDepth);
   DrawLayers(runner, g, room, false, cull);

@@ -188,12 +188,18 @@ void RunTransition(Runner& runner) {
   const int32_t S = tr.Steps < 1 ? 1 : tr.Steps;
   const RCustomTransition* custom = tr.Custom(tr.Kind);
   const int32_t savedSrc = g.Screen.States.BlendSrc, savedDest = g.Screen.States.BlendDest;
+  // The frames are flat pictures whatever 3D states the game left.
+  const RRenderState saved = g.Device.State();
+  RRenderState flat = saved;
+  flat.Depth3D = flat.Hidden = flat.Lighting = flat.Fog = flat.Culling = flat.Flat = false;
+  flat.World = MatrixIdentity();
+  g.Device.SetState(flat);
   g.Draw.SetBlendMode(0);
   for (int32_t k = 0; k <= S; ++k) {
     const double t = static_cast<double>(k) / S;
     g.Screen.BeginFrame();
     g.Screen.SetDrawViewport(0, 0, W, H);
-    g.Screen.SetViewProjection(0, 0, W, H, 0);
+    g.Device.SetViewProjection(0, 0, W, H, 0, false);
     if (custom != nullptr) {
       CodeState& code = runner.Code();
       CInstance temp(runner, 0, 0);
@@ -218,6 +224,7 @@ void RunTransition(Runner& runner) {
     if (!g.Fast) g.Screen.WaitVerticalBlank();
     g.Screen.EndFrame();
   }
+  g.Device.SetState(saved);
   g.Draw.SetBlendModeExt(savedSrc, savedDest);
   g.Surfaces.FreeSurface(tr.OldSurface);
   g.Surfaces.FreeSurface(tr.NewSurface);

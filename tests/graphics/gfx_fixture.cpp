@@ -46,6 +46,10 @@ void GfxTest::SetUp() {
   g = SharedGraphics();
   if (g == nullptr) return;
   g->Surfaces.FreeAllSurfaces();
+  // No 3D state of an earlier test stays.
+  g->Screen.Set3DMode(false);
+  g->Device.SetWorld(MatrixIdentity());
+  g->Draw3D.StackClear();
   g->Screen.SetDrawingSize(640, 480);
   g->Screen.TargetBackBuffer();
   g->Screen.SetDrawViewport(0, 0, 640, 480);
