@@ -15,6 +15,7 @@
 #include "extensions/extensions.h"
 #include "runtime/runner.h"
 #include "sound/sound_system.h"
+#include "startup/strict_errors.h"
 
 namespace vorlan {
 
@@ -82,6 +83,7 @@ bool Startup::RunGame() {
     ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
   try {
     if (!OpenGameFile()) return false;
+    ApplySettingOverrides(options_, game_->Settings);
   } catch (const std::exception&) {
     load_window_->Hide();
     ShowMessage(kCorrupted);
@@ -97,6 +99,7 @@ bool Startup::RunGame() {
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
     loop.SetSeed(options_.Seed);
+    WatchForStop();
     const bool played = loop.Play();
     // The window and its drawing context go while the platform still runs,
     // however the game ended.
@@ -129,8 +132,8 @@ bool Startup::FindGameData(CStream& file) const {
 
 bool Startup::OpenGameFile() {
   title_ = TitleFromPath(game_file_);
-  CStream file;
-  if (!file.LoadFromFile(game_file_)) {
+  CStream file(std::move(game_bytes_));
+  if (file.Size() == 0 && !file.LoadFromFile(game_file_)) {
     ShowMessage("Error: Cannot read the game file.");
     return false;
   }
@@ -156,6 +159,12 @@ bool Startup::PrepareGame() {
   included_->SetTempFolder(temp_folder_.Path());
   runner_ = std::make_unique<Runner>();
   if (!options_.Headless) runner_->Code().Errors.SetWindow(MakeDesktopErrorWindow());
+  if (options_.Strict) {
+    stopped_on_error_ = std::make_shared<bool>(false);
+    // Every error counts, also in games that hide them.
+    game_->Settings.DisplayErrors = true;
+    runner_->Code().Errors.SetWindow(MakeStrictErrorWindow(stopped_on_error_));
+  }
   // Export problems are the game's own run-time errors.
   included_->SetErrorSink(
       [](void* runner, const std::string& message) { static_cast<Runner*>(runner)->ShowRuntimeError(message, false); },
@@ -241,6 +250,16 @@ bool Startup::PrepareInput() {
   }
   input.SetScript(script);
   return true;
+}
+
+void Startup::WatchForStop() {
+  if (!StopRequested) return;
+  RuntimeHooks& hooks = runner_->Hooks();
+  Runner* runner = runner_.get();
+  hooks.ProcessMessages = [runner, stop = StopRequested, process = hooks.ProcessMessages] {
+    if (process) process();
+    if (stop()) runner->Loop().SetRoomRequest(room_request::kEnd);
+  };
 }
 
 void Startup::ShutdownGame() {
