@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/terminal_text.h"
 #include "code/builtin_variables.h"
 #include "code/code_state.h"
 #include "gamedata/game_data.h"
@@ -43,7 +44,7 @@ namespace {
 class HeadlessErrorWindow final : public CErrorWindow {
  public:
   bool Show(const std::string& text, CErrorMemo&, bool allowIgnore) override {
-    std::fprintf(stderr, "%s\n", Cp1252ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s\n", TerminalText(text).c_str());
     std::fflush(stderr);
     return allowIgnore;
   }

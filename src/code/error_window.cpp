@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/terminal_text.h"
 #include "code/error_reporting.h"
 
 namespace vorlan {
@@ -34,15 +35,17 @@ class DesktopErrorWindow final : public CErrorWindow {
     if (allowIgnore) buttons[count++] = {0, kIgnore, "Ignore"};
     buttons[count++] = {0, kCopy, "Copy"};
     buttons[count++] = {0, kClear, "Clear"};
+    // A game maker starting the game from a terminal sees the error there
+    // too, where it can be copied and kept.
+    std::fprintf(stderr, "%s\n", TerminalText(text).c_str());
+    std::fflush(stderr);
     for (;;) {
       const std::string shown = Cp1252ToUtf8(VisibleText(memo));
       SDL_MessageBoxData data{SDL_MESSAGEBOX_ERROR, nullptr, "Error Messages", shown.c_str(), count, buttons,
                               nullptr};
       int pressed = -1;
       if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        // Nowhere to show it: the message must still reach someone.
-        std::fprintf(stderr, "%s\n", Cp1252ToUtf8(text).c_str());
-        std::fflush(stderr);
+        // Nowhere to show it; it went to standard error above.
         return allowIgnore;
       }
       switch (pressed) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -38,6 +40,41 @@ SDL_SystemCursor CursorFor(int32_t cursor) {
     case -22: return SDL_SYSTEM_CURSOR_SIZEALL;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// Whether the window sits on an X server that no window manager runs:
+// nothing then carries out a request for full screen, and the window keeps
+// its size while SDL draws for the whole screen. Xlib is the one SDL has
+// loaded already; without it (another video driver) the answer is no.
+bool OnXWithoutWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+  auto get = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+  auto free_data = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+  bool none = false;
+  if (intern && get && free_data) {
+    Display* display = info.info.x11.display;
+    Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    unsigned char* data = nullptr;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    none = check == None ||
+           get(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+               &data) != Success ||
+           count == 0;
+    if (data) free_data(data);
+  }
+  dlclose(xlib);
+  return none;
 }
 
 }  // namespace
@@ -116,6 +153,16 @@ void PlatformGLWindow::SetFullScreen(bool full, const PlatformDisplayMode* mode)
   SDL_Window* w = Win(window_);
   if (!full) {
     SDL_SetWindowFullscreen(w, 0);
+    return;
+  }
+  if (OnXWithoutWindowManager(w)) {
+    // Full screen by hand: a window without a frame over the whole screen.
+    // Leaving it, the display puts back the frame, place and size. No mode
+    // is changed: nothing would give it back.
+    PlatformDisplayMode desk = DesktopMode();
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, 0, 0);
+    SDL_SetWindowSize(w, desk.Width, desk.Height);
     return;
   }
   if (mode != nullptr) {

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+
+#include "gamedata/game_settings.h"
 
 namespace vorlan {
 
@@ -65,6 +68,27 @@ bool ParseOptions(const std::vector<std::string>& words, bool expect_game_file, 
         return false;
       }
       o.Screenshots.push_back(r);
+    } else if (w == "--strict") {
+      o.Strict = true;
+    } else if (w == "--watch") {
+      o.Watch = true;
+    } else if (w == "--fullscreen") {
+      o.FullScreen = true;
+    } else if (w == "--scale") {
+      if (!value(v)) return false;
+      int64_t scale;
+      if (!ParseInt64(v, scale) || scale < 1 || scale > 16) {
+        error = "--scale needs a whole number from 1 to 16, not " + v;
+        return false;
+      }
+      o.Scale = static_cast<int32_t>(scale);
+    } else if (w == "--vsync") {
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = "--vsync needs on or off, not " + v;
+        return false;
+      }
+      o.VSync = v == "on";
     } else if (w == "--input") {
       if (!value(o.InputFile)) return false;
     } else if (w == "--cwd") {
@@ -110,9 +134,10 @@ std::vector<std::string> SplitOptionWords(const std::string& text) {
 }
 
 std::string OptionsHelp() {
-  return "usage: vorlan [options] GAMEFILE [-- game arguments]\n"
+  return "usage: vorlan [options] GAMEFILE|PROJECT_DIR [-- game arguments]\n"
          "Plays a Vorlan game. GAMEFILE is a game built by vorlan-build (or any file\n"
-         "with game data appended) or a bare game data file.\n"
+         "with game data appended) or a bare game data file; PROJECT_DIR is a project\n"
+         "folder, built in memory and played directly.\n"
          "A game built as a standalone program takes these options from the\n"
          "environment variable VORLAN_OPTIONS instead; its arguments go to the game.\n"
          "\n"
@@ -124,8 +149,34 @@ std::string OptionsHelp() {
          "  --screenshot STEP:F   save the screen after step STEP to F (repeatable)\n"
          "  --input FILE          replay the key, mouse and wheel events in FILE\n"
          "  --cwd DIR             run the game in DIR (default: the game file's folder)\n"
+         "  --strict              end with status 2 at the first run-time error\n"
+         "  --watch               play PROJECT_DIR again whenever one of its files changes\n"
+         "  --fullscreen          start in full screen, whatever the game says\n"
+         "  --scale N             draw every game pixel as N x N screen pixels\n"
+         "  --vsync on|off        wait for the screen's refresh, or not\n"
          "  --help                show this text\n"
          "  --version             show the player's version\n";
+}
+
+void ApplySettingOverrides(const PlayerOptions& options, GameSettings& settings) {
+  if (options.FullScreen) settings.FullScreen = true;
+  // Scaling is a percentage; a whole multiple keeps every pixel square.
+  if (options.Scale > 0) settings.Scaling = options.Scale * 100;
+  if (options.VSync) settings.VSync = *options.VSync;
+}
+
+void MakeOptionPathsAbsolute(PlayerOptions& options) {
+  namespace fs = std::filesystem;
+  auto absolute = [](std::string& path) {
+    std::error_code ec;
+    if (!path.empty()) {
+      fs::path full = fs::absolute(path, ec);
+      if (!ec) path = full.string();
+    }
+  };
+  absolute(options.InputFile);
+  absolute(options.WorkingFolder);
+  for (ScreenshotRequest& shot : options.Screenshots) absolute(shot.File);
 }
 
 }  // namespace vorlan

@@ -24,6 +24,15 @@ struct PlayerOptions {
   std::string WorkingFolder;  // --cwd; empty: the game file's folder
   bool Help = false;
   bool Version = false;
+  // --strict: the first run-time error ends the game (exit status 2).
+  bool Strict = false;
+  // --watch: a project folder is played again whenever one of its files
+  // changes.
+  bool Watch = false;
+  // Overrides of the game's own settings.
+  bool FullScreen = false;
+  int32_t Scale = 0;  // 0: the game's own scaling
+  std::optional<bool> VSync;
   std::string GameFile;            // launcher only
   std::vector<std::string> GameArguments;
 };
@@ -39,5 +48,13 @@ std::vector<std::string> SplitOptionWords(const std::string& text);
 
 // The --help text.
 std::string OptionsHelp();
+
+struct GameSettings;
+// --fullscreen, --scale and --vsync put over the game's settings.
+void ApplySettingOverrides(const PlayerOptions& options, GameSettings& settings);
+
+// Relative --input, --screenshot and --cwd paths made absolute against the
+// folder the command runs in, before the player moves to the game's folder.
+void MakeOptionPathsAbsolute(PlayerOptions& options);
 
 }  // namespace vorlan

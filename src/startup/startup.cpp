@@ -20,6 +20,7 @@
 #include "extensions/extensions.h"
 #include "runtime/runner.h"
 #include "sound/sound_system.h"
+#include "startup/strict_errors.h"
 
 namespace vorlan {
 
@@ -123,6 +124,7 @@ bool Startup::RunGame() {
     ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
   try {
     if (!OpenGameFile()) return false;
+    ApplySettingOverrides(options_, game_->Settings);
   } catch (const std::exception&) {
     load_window_->Hide();
     ShowMessage(kCorrupted);
@@ -138,6 +140,7 @@ bool Startup::RunGame() {
     loop.SetStepLimit(options_.Steps);
     loop.SetFast(options_.Fast);
     loop.SetSeed(options_.Seed);
+    WatchForStop();
     const bool played = loop.Play();
     // The window and its drawing context go while the platform still runs,
     // however the game ended.
@@ -152,8 +155,8 @@ bool Startup::RunGame() {
   }
 }
 
-bool Startup::OpenGameFile() {
-  title_ = TitleFromPath(game_file_);
+// Finds the game data in the game file and reads it, from the magic on.
+bool Startup::ReadGameFile(CStream& file) {
   GameFile probe(game_file_);
   if (!probe.Open()) {
     ShowMessage("Error: Cannot read the game file.");
@@ -173,9 +176,26 @@ bool Startup::OpenGameFile() {
       if (probe.MagicAt(start)) break;
     }
   }
-  CStream file;
   if (!probe.ReadFrom(start, file)) {
     ShowMessage("Error: Cannot read the game file.");
+    return false;
+  }
+  return true;
+}
+
+bool Startup::OpenGameFile() {
+  title_ = TitleFromPath(game_file_);
+  CStream file;
+  if (!game_bytes_.empty()) {
+    // A project built in memory: bare game data, the magic first.
+    file = CStream(std::move(game_bytes_));
+    game_bytes_.clear();
+    if (file.Size() < 4 || file.ReadInteger() != kGameMagic) {
+      ShowMessage("Error: Not a valid game file.");
+      return false;
+    }
+    file.SetPosition(0);
+  } else if (!ReadGameFile(file)) {
     return false;
   }
   file.ReadInteger();  // the magic
@@ -196,6 +216,12 @@ bool Startup::PrepareGame() {
   included_->SetTempFolder(temp_folder_.Path());
   runner_ = std::make_unique<Runner>();
   if (!options_.Headless) runner_->Code().Errors.SetWindow(MakeDesktopErrorWindow());
+  if (options_.Strict) {
+    stopped_on_error_ = std::make_shared<bool>(false);
+    // Every error counts, also in games that hide them.
+    game_->Settings.DisplayErrors = true;
+    runner_->Code().Errors.SetWindow(MakeStrictErrorWindow(stopped_on_error_));
+  }
   // Export problems are the game's own run-time errors.
   included_->SetErrorSink(
       [](void* runner, const std::string& message) { static_cast<Runner*>(runner)->ShowRuntimeError(message, false); },
@@ -281,6 +307,16 @@ bool Startup::PrepareInput() {
   }
   input.SetScript(script);
   return true;
+}
+
+void Startup::WatchForStop() {
+  if (!StopRequested) return;
+  RuntimeHooks& hooks = runner_->Hooks();
+  Runner* runner = runner_.get();
+  hooks.ProcessMessages = [runner, stop = StopRequested, process = hooks.ProcessMessages] {
+    if (process) process();
+    if (stop()) runner->Loop().SetRoomRequest(room_request::kEnd);
+  };
 }
 
 void Startup::ShutdownGame() {

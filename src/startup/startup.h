@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gamedata/game_data.h"
 #include "platform/dialogs.h"
@@ -34,11 +35,20 @@ class Startup {
   // ended by an unexpected failure.
   bool RunGame();
   bool OpenGameFile();
+  bool ReadGameFile(CStream& file);
   bool PrepareGame();
   // The input devices, and the input script of --input (a bad script is
   // shown and stops the start).
   bool PrepareInput();
   void ShutdownGame();
+
+  // The game data itself instead of reading game_file (a project folder
+  // built in memory); game_file then only names the game.
+  void SetGameBytes(std::vector<uint8_t> bytes) { game_bytes_ = std::move(bytes); }
+  // Asked between steps; true ends the game as if the player closed it.
+  std::function<bool()> StopRequested;
+  // Whether --strict ended the game at a run-time error.
+  bool StoppedOnError() const { return stopped_on_error_ && *stopped_on_error_; }
 
   const GameData& Game() const { return *game_; }
   // The running game, once PrepareGame has made it.
@@ -54,6 +64,8 @@ class Startup {
   bool PrepareExtensions(const std::function<void(const std::string&)>& message);
   // Display, window, device and the textures of the game's pictures.
   bool PrepareGraphics();
+  // Ends the game between steps once StopRequested says so.
+  void WatchForStop();
 
   PlayerOptions options_;
   std::string game_file_;
@@ -64,6 +76,8 @@ class Startup {
   CTempFolder temp_folder_;
   std::unique_ptr<CIncludedFiles> included_;
   std::unique_ptr<Runner> runner_;
+  std::vector<uint8_t> game_bytes_;
+  std::shared_ptr<bool> stopped_on_error_;
 };
 
 // The application title: the file's name without folder and extension.

@@ -107,7 +107,7 @@ TEST(ExtensionGame, StartFailuresEndTheGameWithTheirMessage) {
       {"init_fails", "", "tp_loop", kSource, false, "In extension function tp_loop:"},
       {"secure", "tp_count", "", kSource, true, "In secure mode you cannot use extension packages."},
       {"compile_error", "", "", std::string(kSource) + "#define tp_bad\r\nx = ;\r\n", false,
-       "COMPILATION ERROR in extension package Testpack\r"},
+       "COMPILATION ERROR in extension package Testpack\n"},
   };
   for (const Case& c : cases) {
     ExtensionGame g = GameWithTestPackage(c.init);
@@ -193,7 +193,7 @@ TEST(ExtensionGame, LibraryInitializationCode) {
   g.initCode = {"x = ;"};
   p = PlayExtensionGame("init_code_error", g);
   EXPECT_NE(p.result.ExitStatus, 0);
-  EXPECT_NE(p.result.Stderr.find("COMPILATION ERROR in library initialization code\r"), std::string::npos)
+  EXPECT_NE(p.result.Stderr.find("COMPILATION ERROR in library initialization code\n"), std::string::npos)
       << p.result.Stderr;
   EXPECT_FALSE(p.Exists("out.txt"));
 }

@@ -65,7 +65,9 @@ PlayedExtensionGame PlayExtensionGame(const std::string& name, const ExtensionGa
 
   PlayedExtensionGame played;
   const std::string file = (root / "game.dat").string();
-  ProcessResult built = RunProcess(VORLAN_BUILDER_PATH, {project.string(), "--data-only", "-o", file});
+  // Some of these games carry broken code on purpose: the player is tested.
+  ProcessResult built =
+      RunProcess(VORLAN_BUILDER_PATH, {project.string(), "--data-only", "--no-check", "-o", file});
   EXPECT_EQ(built.ExitStatus, 0) << built.Stderr;
   const fs::path folder = root / "play";
   const fs::path temp = root / "tmp";

@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 ProcessResult Builder(const std::vector<std::string>& args) { return RunProcess(VORLAN_BUILDER_PATH, args); }
 
+// The rich game exercises every field of the format, with constant names
+// the player would refuse: its code is not checked.
+ProcessResult BuildRich(std::vector<std::string> args) {
+  args.push_back("--no-check");
+  return Builder(args);
+}
+
 // A folder holding the rich project, written once per test.
 fs::path RichProject(const std::string& test) {
   fs::path dir = MakeTestFolder(test);
@@ -31,9 +38,9 @@ mode_t ModeOf(const fs::path& path) {
 
 TEST(BuilderCli, StandaloneGameIsPlayerPaddingThenData) {
   fs::path dir = RichProject("cli_standalone");
-  ProcessResult r = Builder({(dir / "project").string(), "-o", (dir / "game").string()});
+  ProcessResult r = BuildRich({(dir / "project").string(), "-o", (dir / "game").string()});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-  r = Builder({(dir / "project").string(), "--data-only", "-o", (dir / "game.dat").string()});
+  r = BuildRich({(dir / "project").string(), "--data-only", "-o", (dir / "game.dat").string()});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
 
   std::vector<uint8_t> player = ReadBytes(VORLAN_PLAYER_PATH);
@@ -58,17 +65,17 @@ TEST(BuilderCli, StandaloneGameIsPlayerPaddingThenData) {
 
 TEST(BuilderCli, BuildUnpackBuildIsIdentical) {
   fs::path dir = RichProject("cli_identity");
-  ASSERT_EQ(Builder({(dir / "project").string(), "-o", (dir / "first").string()}).ExitStatus, 0);
-  ASSERT_EQ(Builder({(dir / "project").string(), "-o", (dir / "again").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "project").string(), "-o", (dir / "first").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "project").string(), "-o", (dir / "again").string()}).ExitStatus, 0);
   EXPECT_EQ(ReadBytes(dir / "first"), ReadBytes(dir / "again")) << "two builds of one project differ";
 
   ProcessResult r = Builder({"unpack", (dir / "first").string(), "-o", (dir / "unpacked").string()});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-  ASSERT_EQ(Builder({(dir / "unpacked").string(), "-o", (dir / "second").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "unpacked").string(), "-o", (dir / "second").string()}).ExitStatus, 0);
   EXPECT_EQ(ReadBytes(dir / "first"), ReadBytes(dir / "second"));
 
   // A bare data file unpacks to the same folder as the standalone game.
-  ASSERT_EQ(Builder({(dir / "unpacked").string(), "--data-only", "-o", (dir / "second.dat").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "unpacked").string(), "--data-only", "-o", (dir / "second.dat").string()}).ExitStatus, 0);
   ASSERT_EQ(Builder({"unpack", (dir / "second.dat").string(), "-o", (dir / "again_unpacked").string()}).ExitStatus,
             0);
   EXPECT_EQ(ReadTree(dir / "unpacked"), ReadTree(dir / "again_unpacked"));
@@ -93,9 +100,9 @@ TEST(BuilderCli, BuiltDemoLoadsInThePlayer) {
 
 TEST(BuilderCli, RefusesAPlayerThatAlreadyHoldsAGame) {
   fs::path dir = RichProject("cli_player_with_game");
-  ASSERT_EQ(Builder({(dir / "project").string(), "-o", (dir / "game").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "project").string(), "-o", (dir / "game").string()}).ExitStatus, 0);
   ProcessResult r =
-      Builder({(dir / "project").string(), "-o", (dir / "nested").string(), "--player", (dir / "game").string()});
+      BuildRich({(dir / "project").string(), "-o", (dir / "nested").string(), "--player", (dir / "game").string()});
   EXPECT_EQ(r.ExitStatus, 1);
   EXPECT_NE(r.Stderr.find("already holds game data at offset"), std::string::npos) << r.Stderr;
   EXPECT_FALSE(fs::exists(dir / "nested"));
@@ -149,8 +156,8 @@ const CliFailure kCliFailures[] = {
     {"bad_project", {"DIR/bad", "-o", "DIR/out"}, 1,
      "vorlan-build: DIR/bad: game.json: room_order[0]: no room is named \"nowhere\"\n"},
     {"no_project", {"DIR/none", "-o", "DIR/out"}, 1, "vorlan-build: DIR/none: not a folder\n"},
-    {"no_output", {"DIR/bad"}, 2, "vorlan-build: no output given (-o)\n"},
-    {"unknown_option", {"DIR/bad", "-o", "x", "--fast"}, 2, "vorlan-build: unknown option --fast\n"},
+    {"no_output", {"DIR/bad"}, 2, "vorlan-build: no output given (-o or --bundle); try --help\n"},
+    {"unknown_option", {"DIR/bad", "-o", "x", "--fast"}, 2, "vorlan-build: unknown option --fast; try --help\n"},
     {"missing_player", {VORLAN_SOURCE_DIR "/examples/demo", "-o", "DIR/out", "--player", "DIR/none"}, 1,
      "vorlan-build: cannot read the player DIR/none (give it with --player PATH)\n"},
     {"unpack_not_a_game", {"unpack", "DIR/text.txt", "-o", "DIR/out"}, 1,
@@ -166,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Builder, BuilderCliFailures, ::testing::ValuesIn(kCliFa
 
 TEST(BuilderCli, UnpackRefusesAFullFolderAndACorruptedFile) {
   fs::path dir = RichProject("cli_unpack_refusals");
-  ASSERT_EQ(Builder({(dir / "project").string(), "--data-only", "-o", (dir / "game.dat").string()}).ExitStatus, 0);
+  ASSERT_EQ(BuildRich({(dir / "project").string(), "--data-only", "-o", (dir / "game.dat").string()}).ExitStatus, 0);
   WriteTextTo(dir / "full/notes.txt", "keep me");
   ProcessResult r = Builder({"unpack", (dir / "game.dat").string(), "-o", (dir / "full").string()});
   EXPECT_EQ(r.ExitStatus, 1);

@@ -85,7 +85,8 @@ TEST(ProjectRoundTrip, BuiltGameHoldsWhatTheProjectSays) {
   ASSERT_EQ(got.Scripts.Count(), 4);
   EXPECT_FALSE(got.Scripts.Exists(1));
   EXPECT_EQ(got.Scripts.Name(2), "scr move");
-  EXPECT_EQ(got.Scripts.Get(2)->Source, "// d\xE9j\xE0 vu \x80\nreturn argument0;");
+  // Code is stored with CR LF whatever line ends its file has.
+  EXPECT_EQ(got.Scripts.Get(2)->Source, "// d\xE9j\xE0 vu \x80\r\nreturn argument0;");
   EXPECT_EQ(got.Scripts.Get(0)->Source, "x += 1;\r\ny += 1;\r\n");
   EXPECT_EQ(got.Scripts.Get(3)->Source, "");
 
@@ -113,12 +114,12 @@ TEST(ProjectRoundTrip, UnpackedFolderIsReadableText) {
   fs::path dir = MakeTestFolder("project_text");
   Write(MakeRichGame(), dir);
   auto tree = ReadTree(dir);
-  // Code files are UTF-8 with their line ends untouched; names in the
-  // manifest are UTF-8 too.
-  EXPECT_EQ(tree["scripts/scr_move.txt"], "x += 1;\r\ny += 1;\r\n");
+  // Code files are UTF-8 with LF line ends (a text that holds a bare LF is
+  // written as it is); names in the manifest are UTF-8 too.
+  EXPECT_EQ(tree["scripts/scr_move.txt"], "x += 1;\ny += 1;\n");
   EXPECT_EQ(tree["scripts/scr_move_2.txt"], "// d\xC3\xA9j\xC3\xA0 vu \xE2\x82\xAC\nreturn argument0;");
   EXPECT_EQ(tree.count("scripts/SCR_MOVE_3.txt"), 1u);
-  EXPECT_EQ(tree["triggers/t_rm.txt"], "return x > 3;\r\n// \xE2\x82\xAC sign\r\n");
+  EXPECT_EQ(tree["triggers/t_rm.txt"], "return x > 3;\n// \xE2\x82\xAC sign\n");
   EXPECT_EQ(tree.count("images/loading.png"), 1u);
   EXPECT_EQ(tree.count("rooms/room_start/room.json"), 1u) << "room 1; room 0 is new and named alone";
   EXPECT_EQ(tree.count("rooms/room_start_2/room.json"), 0u);

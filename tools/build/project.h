@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build/project_files.h"
 #include "gamedata/game_data.h"
 
 namespace vorlan::builder {
@@ -18,8 +19,9 @@ inline constexpr int kProjectFormatVersion = 1;
 // Reads the project folder into `game`. False with `error` naming the file
 // and, in game.json, the field. `warnings` collects faults that do not stop
 // the build (a text with characters Windows-1252 cannot hold).
+// `code_files`, when given, receives every text file of code read.
 bool ReadProject(const std::filesystem::path& folder, GameData& game, std::string& error,
-                 std::vector<std::string>& warnings);
+                 std::vector<std::string>& warnings, std::vector<CodeFile>* code_files = nullptr);
 
 // Writes `game` as a project folder, which must not exist or be empty, so
 // that no stale file survives. Reading it back gives the same game data.

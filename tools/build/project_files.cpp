@@ -52,12 +52,44 @@ std::string ReadTextFile(const fs::path& path, const std::string& shown_name, st
   if (Cp1252ToUtf8(game_text) != text)
     warnings.push_back(shown_name + ": characters that Windows-1252 cannot hold (or bytes that are not UTF-8) "
                        "were replaced");
-  return game_text;
+  return ToStoredLineEnds(game_text);
 }
 
 void WriteTextFile(const fs::path& path, const std::string& cp1252_text) {
-  std::string text = Cp1252ToUtf8(cp1252_text);
+  std::string text = Cp1252ToUtf8(ToDiskLineEnds(cp1252_text));
   WriteBinaryFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string ToStoredLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+std::string ToDiskLineEnds(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+  return out;
+}
+
+namespace {
+thread_local std::vector<CodeFile>* code_file_log = nullptr;
+}  // namespace
+
+CodeFileLog::CodeFileLog(std::vector<CodeFile>* files) : previous_(code_file_log) { code_file_log = files; }
+
+CodeFileLog::~CodeFileLog() { code_file_log = previous_; }
+
+void CodeFileLog::Record(const std::string& path, const std::string& text) {
+  if (code_file_log) code_file_log->push_back({path, text});
 }
 
 namespace {

@@ -29,14 +29,44 @@ std::filesystem::path ResolveProjectPath(const std::filesystem::path& project, c
 std::vector<uint8_t> ReadBinaryFile(const std::filesystem::path& path, const std::string& shown_name);
 void WriteBinaryFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
-// A text file's UTF-8 content as Windows-1252 bytes. A leading byte-order
+// A text file's UTF-8 content as Windows-1252 bytes with CR LF line ends
+// (see WriteTextFile). A leading byte-order
 // mark is dropped (no Windows-1252 text turns into one, so nothing is lost).
 // When some character has no Windows-1252 byte, it becomes '?' and a
 // warning naming the file is added.
 std::string ReadTextFile(const std::filesystem::path& path, const std::string& shown_name,
                          std::vector<std::string>& warnings);
-// Writes Windows-1252 bytes as UTF-8, line ends exactly as they are.
+// Writes Windows-1252 bytes as UTF-8. Code is stored with CR LF line ends,
+// which the language's line numbers and error carets count on; on disk a
+// project has plain LF. A text that already holds a bare LF is written as
+// it stands, so that no line end is lost.
 void WriteTextFile(const std::filesystem::path& path, const std::string& cp1252_text);
+
+// Line ends between the two forms: every LF not preceded by CR gets one,
+// and back, CR LF becomes LF when the text has no bare LF.
+std::string ToStoredLineEnds(const std::string& text);
+std::string ToDiskLineEnds(const std::string& text);
+
+// A text file of code the reader met: its path inside the project and its
+// text as stored in the game (CR LF).
+struct CodeFile {
+  std::string Path;
+  std::string Text;
+};
+
+// While one lives, every code text file read is added to `files` (the
+// code check compiles them and points into them).
+class CodeFileLog {
+ public:
+  explicit CodeFileLog(std::vector<CodeFile>* files);
+  ~CodeFileLog();
+  CodeFileLog(const CodeFileLog&) = delete;
+  CodeFileLog& operator=(const CodeFileLog&) = delete;
+  static void Record(const std::string& path, const std::string& text);
+
+ private:
+  std::vector<CodeFile>* previous_;
+};
 
 // Hands out file names in one folder: made of letters, digits, '_', '-' and
 // '.', never a name that Windows reserves, unique even on a file system that

@@ -104,7 +104,9 @@ class ProjectReader {
   std::string TextFile(const Json& value, const std::string& path) {
     std::string shown;
     fs::path file = File(value, path, shown);
-    return ReadTextFile(file, shown, warnings_);
+    std::string text = ReadTextFile(file, shown, warnings_);
+    CodeFileLog::Record(AsText(value, path), text);
+    return text;
   }
 
   std::vector<uint8_t> BinaryFile(const Json& value, const std::string& path) {
@@ -291,7 +293,9 @@ class ProjectReader {
 
 }  // namespace
 
-bool ReadProject(const fs::path& folder, GameData& game, std::string& error, std::vector<std::string>& warnings) {
+bool ReadProject(const fs::path& folder, GameData& game, std::string& error, std::vector<std::string>& warnings,
+                 std::vector<CodeFile>* code_files) {
+  CodeFileLog log(code_files);
   try {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) throw ProjectError("not a folder");

@@ -33,7 +33,9 @@ std::string ResourceFileReader::GameString(const Json& value, const std::string&
 std::string ResourceFileReader::TextFile(const Json& value, const std::string& path) {
   std::string relative = AsText(value, path);
   fs::path file = ResolveProjectPath(folder_, relative, file_ + ": " + path);
-  return ReadTextFile(file, relative + " (" + file_ + ": " + path + ")", warnings_);
+  std::string text = ReadTextFile(file, relative + " (" + file_ + ": " + path + ")", warnings_);
+  CodeFileLog::Record(relative, text);
+  return text;
 }
 
 void ResourceFileWriter::WriteJson(const std::string& relative, const Json& value) {
