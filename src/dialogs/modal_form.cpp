@@ -73,6 +73,9 @@ class CFrameKeeper {
   void Start() {
     Display& s = g_.Screen;
     s.TargetBackBuffer();
+    // The form is flat whatever 3D states the game left; the keeper puts
+    // them back.
+    g_.Device.SetState(Flat2D(g_.Device.State()));
     g_.Device.SetViewport(0, 0, s.DrawWidth, s.DrawHeight);
     g_.Device.SetViewProjection(0, 0, s.DrawWidth, s.DrawHeight, 0);
     g_.Device.SetBlend(kBlendSrcAlpha, kBlendInvSrcAlpha);

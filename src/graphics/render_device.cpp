@@ -515,6 +515,7 @@ RDeviceSnapshot CRenderDevice::Snapshot() const {
   s.TargetH = targetH_;
   Viewport(s.Viewport[0], s.Viewport[1], s.Viewport[2], s.Viewport[3]);
   for (int i = 0; i < 5; ++i) s.View[i] = view_[i];
+  s.Render = State();
   return s;
 }
 
@@ -527,6 +528,7 @@ void CRenderDevice::Restore(const RDeviceSnapshot& s) {
   SetAlphaTest(s.AlphaTest);
   SetViewport(s.Viewport[0], s.Viewport[1], s.Viewport[2], s.Viewport[3]);
   SetViewProjection(s.View[0], s.View[1], s.View[2], s.View[3], s.View[4]);
+  SetState(s.Render);
 }
 
 }  // namespace vorlan

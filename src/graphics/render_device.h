@@ -69,6 +69,10 @@ struct RRenderState {
   RMatrix4 World = MatrixIdentity();
 };
 
+// The same state with the 3D states off and no world transform: for flat
+// pictures drawn over whatever the game left (transitions, modal forms).
+RRenderState Flat2D(RRenderState s);
+
 enum class PrimClass : uint8_t { Points, Lines, Triangles };
 
 // Every state the device keeps, for code that draws in between (a modal
@@ -80,6 +84,8 @@ struct RDeviceSnapshot {
   int32_t TargetW = 0, TargetH = 0;
   int32_t Viewport[4] = {0, 0, 1, 1};
   double View[5] = {0, 0, 1, 1, 0};
+  // Depth, lights, fog, culling and the matrices of 3D mode.
+  RRenderState Render;
 };
 
 // The blend factors of the game language (bm_zero 1 .. bm_src_alpha_sat 11).

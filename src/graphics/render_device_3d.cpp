@@ -262,6 +262,12 @@ void CRenderDevice::ClearDepth() {
   glDisable(GL_SCISSOR_TEST);
 }
 
+RRenderState Flat2D(RRenderState s) {
+  s.Depth3D = s.Hidden = s.Lighting = s.Fog = s.Culling = s.Flat = false;
+  s.World = MatrixIdentity();
+  return s;
+}
+
 RRenderState CRenderDevice::State() const {
   RRenderState s;
   s.BlendSrc = blendSrc_;

@@ -190,10 +190,7 @@ void RunTransition(Runner& runner) {
   const int32_t savedSrc = g.Screen.States.BlendSrc, savedDest = g.Screen.States.BlendDest;
   // The frames are flat pictures whatever 3D states the game left.
   const RRenderState saved = g.Device.State();
-  RRenderState flat = saved;
-  flat.Depth3D = flat.Hidden = flat.Lighting = flat.Fog = flat.Culling = flat.Flat = false;
-  flat.World = MatrixIdentity();
-  g.Device.SetState(flat);
+  g.Device.SetState(Flat2D(saved));
   g.Draw.SetBlendMode(0);
   for (int32_t k = 0; k <= S; ++k) {
     const double t = static_cast<double>(k) / S;

@@ -345,6 +345,9 @@ void CInfo::Present() {
   const TBitmap32 panel = ComposePanel(W, H);
   g.Surfaces.ResetTarget();
   g.Screen.BeginFrame();
+  // The panel is flat whatever 3D states the game left.
+  const RRenderState savedState = g.Device.State();
+  g.Device.SetState(Flat2D(savedState));
   g.Screen.SetDrawViewport(0, 0, W, H);
   g.Screen.SetViewProjection(0, 0, W, H, 0);
   const int32_t savedSrc = g.Screen.States.BlendSrc, savedDest = g.Screen.States.BlendDest;
@@ -361,6 +364,7 @@ void CInfo::Present() {
   }
   g.Screen.EndFrame();
   if (texture >= 0) g.Textures.FreeTexture(texture);
+  g.Device.SetState(savedState);
   g.Draw.SetBlendModeExt(savedSrc, savedDest);
 }
 
