@@ -82,7 +82,6 @@ class CFrameKeeper {
     g_.Device.SetTextureFilter(false);
     g_.Device.SetTextureRepeat(false);
     g_.Device.SetTextureModulate(true);
-    g_.Device.SetAlphaTest(false);
     if (frame_ >= 0) {
       g_.Device.SetBlend(2, 1);  // the frame replaces what is there
       g_.Draw.DrawTexture(frame_, 0, 0);

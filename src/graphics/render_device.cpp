@@ -508,7 +508,6 @@ RDeviceSnapshot CRenderDevice::Snapshot() const {
   s.Linear = linear_;
   s.Repeat = repeat_;
   s.Modulate = modulate_;
-  s.AlphaTest = alphaTest_;
   s.KeepAlphaOpaque = keepAlphaOpaque_;
   s.Target = target_;
   s.TargetW = targetW_;
@@ -525,7 +524,6 @@ void CRenderDevice::Restore(const RDeviceSnapshot& s) {
   SetTextureFilter(s.Linear);
   SetTextureRepeat(s.Repeat);
   SetTextureModulate(s.Modulate);
-  SetAlphaTest(s.AlphaTest);
   SetViewport(s.Viewport[0], s.Viewport[1], s.Viewport[2], s.Viewport[3]);
   SetViewProjection(s.View[0], s.View[1], s.View[2], s.View[3], s.View[4]);
   SetState(s.Render);

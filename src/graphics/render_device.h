@@ -79,7 +79,7 @@ enum class PrimClass : uint8_t { Points, Lines, Triangles };
 // form) and must leave the game's drawing as it found it.
 struct RDeviceSnapshot {
   int32_t BlendSrc = 5, BlendDest = 6;
-  bool Linear = true, Repeat = false, Modulate = true, AlphaTest = false, KeepAlphaOpaque = true;
+  bool Linear = true, Repeat = false, Modulate = true, KeepAlphaOpaque = true;
   uint32_t Target = 0;
   int32_t TargetW = 0, TargetH = 0;
   int32_t Viewport[4] = {0, 0, 1, 1};
