@@ -108,18 +108,31 @@ void CDraw::DrawTextureTiled(int32_t id, bool htiled, bool vtiled, int32_t color
   const int32_t cw = RoundToInt(t->ImageWidth * xscale);
   const int32_t ch = RoundToInt(t->ImageHeight * yscale);
   if (cw < 1 || ch < 1) return;
-  // The first cell at or left of the area's start, on the tiling grid.
+  // No picture is this large: an area that would take more tiles (or
+  // lies this far out) is a game's runaway value, not something to draw.
+  constexpr double kFarEdge = 4611686018427387904.0;  // 2^62
+  constexpr double kMaxTiles = 16777216.0;
+  if (!(std::fabs(areaLeft) < kFarEdge && std::fabs(areaTop) < kFarEdge && areaWidth < kFarEdge &&
+        areaHeight < kFarEdge))
+    return;
+  // The first cell at or left of the area's start, on the tiling grid:
+  // whole cells at once, then exactly.
   auto first = [](int32_t pos, int32_t cell, double areaStart, bool tiled) -> int64_t {
     int64_t p = pos;
     if (tiled) {
       p -= (p / cell) * cell;
       if (p >= 1) p -= cell;
+      const double cells = std::floor((areaStart - static_cast<double>(p + cell)) / cell);
+      if (cells > 1) p += static_cast<int64_t>(cells - 1) * cell;
       while (areaStart > static_cast<double>(p + cell)) p += cell;
     }
     return p;
   };
   const int64_t x0 = first(RoundToInt(x), cw, areaLeft, htiled);
   const int64_t y0 = first(RoundToInt(y), ch, areaTop, vtiled);
+  const double columns = htiled ? std::ceil((areaLeft + areaWidth - static_cast<double>(x0)) / cw) : 1;
+  const double rows = vtiled ? std::ceil((areaTop + areaHeight - static_cast<double>(y0)) / ch) : 1;
+  if (columns * rows > kMaxTiles) return;
   const double left = -xscale * xorigin - 0.5;
   const double top = -yscale * yorigin - 0.5;
   const double dx[4] = {left, left + xscale * t->ImageWidth, left + xscale * t->ImageWidth, left};

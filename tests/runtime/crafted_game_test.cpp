@@ -219,7 +219,13 @@ std::vector<CraftedCase> Cases() {
                    "display_mouse_set(2147483648, -2147483649); window_mouse_set(2147483648, -2147483649);\n"
                    "window_view_mouse_set(0, power(10, 30), -power(10, 30)); window_views_mouse_set(-power(10, 30), power(10, 30));\n"
                    "display_mouse_set(-2147483649, 2147483648); window_mouse_set(-power(2, 40), power(2, 40));\n"
-                   "draw_sprite(sprite_index, -1, 0, 0);\n" + WriteLines({"image_index > 0"}),
+                   "draw_sprite(sprite_index, -1, 0, 0);\n"
+                   // A tiled background seen through a view far out.
+                   "var b; b = background_create_color(2, 2, c_red); background_index[0] = b;\n"
+                   "background_htiled[0] = true; background_vtiled[0] = true; background_visible[0] = true;\n"
+                   "view_enabled = true; view_visible[0] = true;\n"
+                   "view_xview[0] = power(10, 12); view_yview[0] = -power(10, 12);\n" +
+                       WriteLines({"image_index > 0"}),
                    "",
                    {},
                    {},
