@@ -98,6 +98,7 @@ int RunWithFilesHidden(const std::string& program, const std::vector<std::string
 
 TEST(PlayerCommandLine, RelativePathsAreTakenFromTheCommandsFolder) {
   fs::path dir = MakeTestFolder("cli_relative");
+  fs::create_directories(dir / "games");
   fs::path data = BuildData(ProjectWithStep(dir / "proj", "x += 1;\n"), dir / "games/game.dat");
   Write(dir / "in.txt", "2 key vk_space\n");
   ProcessResult r = RunProcess(VORLAN_PLAYER_PATH,
@@ -196,19 +197,32 @@ TEST(PlayerCommandLine, StandaloneGamesAnswerVersionAndHelpFromTheEnvironment) {
   EXPECT_EQ(r.Stderr, "vorlan: unknown option --bogus in VORLAN_OPTIONS; try --help\n");
 }
 
-TEST(PlayerCommandLine, ScaleOverridesTheGamesSetting) {
+TEST(PlayerCommandLine, ScaleAndFullScreenOverrideTheGamesSettings) {
   fs::path dir = MakeTestFolder("cli_scale");
-  fs::path data = BuildData(ProjectWithStep(dir / "proj", "x += 1;\n"), dir / "game.dat");
-  for (int scale : {1, 3}) {
-    fs::path shot = dir / ("s" + std::to_string(scale) + ".png");
-    ProcessResult r = RunProcess(VORLAN_PLAYER_PATH, {"--headless", "--fast", "--steps", "2", "--scale",
-                                                      std::to_string(scale), "--vsync", "off", "--screenshot",
-                                                      "1:" + shot.string(), data.string()});
+  const std::string report = "var f; f = file_text_open_write(\"out.txt\");\n"
+                             "file_text_write_string(f, string(window_get_width()) + \" \" + "
+                             "string(window_get_fullscreen()));\nfile_text_close(f);\ngame_end();\n";
+  fs::path data = BuildData(ProjectWithStep(dir / "proj", report), dir / "game.dat");
+  struct Case {
+    std::vector<std::string> options;
+    const char* seen;
+  } cases[] = {
+      {{}, "64 0"},
+      {{"--scale", "3", "--vsync", "off"}, "192 0"},
+      {{"--fullscreen", "--vsync", "on"}, "1"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "out.txt");
+    std::vector<std::string> args = {"--headless", "--fast", "--steps", "5"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(data.string());
+    ProcessResult r = RunProcess(VORLAN_PLAYER_PATH, args);
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    TBitmap32 picture;
-    ASSERT_TRUE(LoadPng(shot.string(), picture));
-    EXPECT_EQ(picture.Width(), 64 * scale);
-    EXPECT_EQ(picture.Height(), 48 * scale);
+    const std::string seen = Slurp(dir / "out.txt");
+    if (std::string(c.seen) == "1")
+      EXPECT_EQ(seen.substr(seen.find(' ') + 1), "1") << seen;
+    else
+      EXPECT_EQ(seen, c.seen);
   }
 }
 

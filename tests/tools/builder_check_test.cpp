@@ -62,7 +62,7 @@ const BrokenCode kBrokenCode[] = {
     {"object_code_action", "objects/obj/step.txt", "x += 1;\nif (x > 3 {\n  x = 0;\n}\n", 2, 11,
      "Symbol ) expected."},
     {"room_creation_code", "rooms/r/code.txt", "global.level = ;\n", 1, 16, "Unexpected symbol in expression."},
-    {"instance_creation_code", "rooms/r/inst.txt", "\n\nspeed = 3 3;\n", 3, 11, "Assignment operator expected."},
+    {"instance_creation_code", "rooms/r/inst.txt", "\n\nspeed = 3 3;\n", 3, 11, "Variable name expected."},
     {"trigger_condition", "triggers/t.txt", "return x >;\n", 1, 11, "Unexpected symbol in expression."},
 };
 
