@@ -173,7 +173,10 @@ std::string BuildGameFile(const GameDef& def, const std::string& testName) {
   WriteText(project / "game.json", manifest.dump(1));
 
   const fs::path data = root / "game.dat";
-  ProcessResult r = RunProcess(VORLAN_BUILDER_PATH, {project.string(), "--data-only", "-o", data.string()});
+  // The harness adds functions of its own (trace, ...) that the builder's
+  // check does not know, and some games hold broken code on purpose.
+  ProcessResult r =
+      RunProcess(VORLAN_BUILDER_PATH, {project.string(), "--data-only", "--no-check", "-o", data.string()});
   EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
   return data.string();
 }
