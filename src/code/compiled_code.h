@@ -7,7 +7,7 @@
 // owner and store, built-in functions their implementation.
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <new>
 #include <vector>
 
 #include "code/value.h"
@@ -49,14 +49,22 @@ struct LocalStore {
 
 // One execution of one piece of code.
 struct ExecFrame {
+  ExecFrame(CInstance* self, CInstance* other, CodeState& state, CCode& code, const CompiledCode& program)
+      : Self(self), Other(other), State(state), Code(code), Program(program) {}
+  ExecFrame(const ExecFrame&) = delete;
+  ExecFrame& operator=(const ExecFrame&) = delete;
+  ~ExecFrame() {
+    if (Locals) Locals->~LocalStore();
+  }
+
   CInstance* Self;
   CInstance* Other;
   CodeState& State;
   CCode& Code;
   const CompiledCode& Program;
-  // Null until the code first writes a local.
+  // Null until the code first writes a local; then the store lives in
+  // localSpace_, which is left untouched (not even zeroed) until then.
   LocalStore* Locals = nullptr;
-  std::optional<LocalStore> OwnLocals;
 
   LocalStore& EnsureLocals() {
     if (!Locals) MakeLocals();
@@ -66,6 +74,9 @@ struct ExecFrame {
   // Reports a runtime error at a position of the running code; false.
   bool Fail(int32_t position, const char* message);
   bool Fail(int32_t position, const std::string& message);
+
+ private:
+  alignas(LocalStore) unsigned char localSpace_[sizeof(LocalStore)];
 };
 
 // Completion codes of statements.

@@ -10,8 +10,7 @@
 namespace vorlan {
 
 void ExecFrame::MakeLocals() {
-  OwnLocals.emplace(Program.LocalIds.size());
-  Locals = &*OwnLocals;
+  Locals = ::new (static_cast<void*>(localSpace_)) LocalStore(Program.LocalIds.size());
 }
 
 bool ExecFrame::Fail(int32_t position, const char* message) {
@@ -44,7 +43,7 @@ bool ExecFrame::Fail(int32_t position, const std::string& message) {
     ReportCodeError(code, 1, "Recursion too deep.");
     return false;
   }
-  ExecFrame frame{self, other, *this, code, program, nullptr, std::nullopt};
+  ExecFrame frame(self, other, *this, code, program);
   int completionCode;
   if (program.Expr) {
     completionCode = program.Expr->Eval(frame, result) ? 0 : -1;

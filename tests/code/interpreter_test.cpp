@@ -199,6 +199,55 @@ TEST_F(InterpreterTest, ControlFlow) {
   for (const auto& c : cases) EXPECT_EQ(Result(c.source), Describe(c.expected)) << c.source;
 }
 
+// Loops that count with a `var` local run the test and the step on the
+// slot itself; each program runs again with the test written the other way
+// round (same length, so the same error positions), which the general loop
+// runs, and both must give the same.
+TEST_F(InterpreterTest, CountingLoopsOverLocalsBehaveAsGeneralLoops) {
+  struct Case {
+    const char* before;
+    const char* test;
+    const char* mirrored;
+    const char* after;
+    const char* expected;  // a number, or empty for an error
+  };
+  const Case cases[] = {
+      {"var i, s; s = 0; for (i = 0; ", "i < 5", "5 > i", "; i += 1) s += i; return s", "10"},
+      {"var i, s; s = 0; for (i = 10; ", "i > 0", "0 < i", "; i -= 3) s += i; return s", "22"},
+      {"var i, n; n = 0; for (i = 0; ", "i <= 1", "1 >= i", "; i += 0.25) n += 1; return n", "5"},
+      {"var i, n; n = 0; for (i = 9; ", "i >= 0.5", "0.5 <= i", "; i -= 1) n += 1; return n", "9"},
+      {"var i, n; n = 0; for (i = 0; ", "i != 6", "6 != i", "; i += 2) n += 1; return n", "3"},
+      // The body moves the counter, breaks, continues, or makes it a string.
+      {"var i, n; n = 0; for (i = 0; ", "i < 10", "10 > i", "; i += 1) { i += 2; n += 1 } return n", "4"},
+      {"var i, n; n = 0; for (i = 0; ", "i < 10", "10 > i", "; i += 1) { if (i == 3) break; n += 1 } return n", "3"},
+      {"var i, n; n = 0; for (i = 0; ", "i < 10", "10 > i",
+       "; i += 1) { if (i mod 2) continue; n += 1 } return n", "5"},
+      {"var i, n; n = 0; for (i = 0; ", "i < 10", "10 > i", "; i += 1) { n += 1; if (n == 2) i = 'a'; } return n", ""},
+      {"var i, n; n = 0; for (i = 0; ", "i < 3", "3 > i", "; i += 1) { n += 1; i = 'a'; i = n; } return n", "2"},
+      // More locals than the frame holds inline.
+      {"var a, b, c, d, e, i; a = 1; b = 2; c = 3; d = 4; e = 5; for (i = 0; ", "i < 2", "2 > i",
+       "; i += 1) e += a + b + c + d; return e", "25"},
+  };
+  // An error text quotes the line; what follows it must be the same.
+  auto afterLine = [](const std::string& text) {
+    const size_t at = text.find("\rat position");
+    return at == std::string::npos ? text : text.substr(at);
+  };
+  for (const Case& c : cases) {
+    const std::string counting = std::string(c.before) + c.test + c.after;
+    const std::string general = std::string(c.before) + c.mirrored + c.after;
+    const std::string result = Result(counting);
+    EXPECT_EQ(afterLine(result), afterLine(Result(general))) << counting;
+    if (*c.expected != '\0')
+      EXPECT_EQ(result, Describe(std::stod(c.expected))) << counting;
+    else
+      EXPECT_NE(result.find("Error"), std::string::npos) << counting << ": " << result;
+  }
+  // A counter never set fails where the test reads it.
+  const std::string unset = "var i, n; n = 0; for (j = 0; i < 3; i += 1) n += 1; return n";
+  EXPECT_EQ(Result(unset), LineError(unset, static_cast<int>(unset.find("i < 3")) + 1, "Unknown variable i"));
+}
+
 TEST_F(InterpreterTest, ExitBreakAndContinueEndTheCodeWithoutError) {
   for (const char* source : {"exit; a = 1", "break; a = 1", "continue; a = 1", "{ a = 2; exit }"}) {
     Outcome out = Run(source);
