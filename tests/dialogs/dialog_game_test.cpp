@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Played {
   ProcessResult result;
   std::string out;  // what the game wrote to out.txt
@@ -49,7 +42,7 @@ Played Play(const std::string& name, const std::string& code, const std::string&
   }
   args.push_back(file);
   p.result = RunProcess(VORLAN_PLAYER_PATH, args, {"VORLAN_DATA_HOME=" + p.folder.string()}, p.folder.string());
-  p.out = ReadFile(p.folder / "out.txt");
+  p.out = ReadWholeFile(p.folder / "out.txt");
   return p;
 }
 

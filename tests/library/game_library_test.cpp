@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Played {
   ProcessResult result;
   std::string out;  // what the game wrote to out.txt
@@ -53,7 +46,7 @@ Played PlayOnce(const std::string& name, const std::string& code, const std::vec
   }
   Played p;
   p.result = RunProcess(VORLAN_PLAYER_PATH, args, {"VORLAN_DATA_HOME=" + folder.string()}, folder.string());
-  p.out = ReadFile(folder / "out.txt");
+  p.out = ReadWholeFile(folder / "out.txt");
   return p;
 }
 

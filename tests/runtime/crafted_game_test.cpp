@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -133,14 +126,14 @@ TEST_P(CraftedGame, EndsWithItsResultAndStaysInItsFolder) {
                                 "TMPDIR=" + temp.string()},
                                game.string());
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-  const std::string out = ReadFile(game / "out.txt");
+  const std::string out = ReadWholeFile(game / "out.txt");
   if (c.out.front() == '^')
     EXPECT_TRUE(std::regex_match(out, std::regex(c.out))) << out;
   else
     EXPECT_EQ(out, c.out) << r.Stderr;
   for (const std::string& m : c.messages) EXPECT_NE(r.Stderr.find(m), std::string::npos) << m << "\n" << r.Stderr;
   EXPECT_EQ(FilesBelow(root, {"game", "data"}), std::vector<std::string>{"drives/c/keep.txt"});
-  EXPECT_EQ(ReadFile(drives / "c" / "keep.txt"), "kept");
+  EXPECT_EQ(ReadWholeFile(drives / "c" / "keep.txt"), "kept");
 }
 
 std::vector<CraftedCase> Cases() {

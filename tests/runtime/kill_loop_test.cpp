@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kPad = 20000;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(KillLoop, RewrittenFilesSurviveKillsWhole) {
   GameDef def;
   const std::string step =
@@ -48,7 +41,7 @@ TEST(KillLoop, RewrittenFilesSurviveKillsWhole) {
                                    {"--headless", "--fast", "--steps", "3", "--cwd", folder.string(), file}, env,
                                    folder.string());
   ASSERT_EQ(clean.ExitStatus, 0) << clean.Stderr;
-  const std::string reference = ReadFile(folder / "state.sav");
+  const std::string reference = ReadWholeFile(folder / "state.sav");
   ASSERT_FALSE(reference.empty());
 
   std::mt19937 random(20261218);
@@ -64,10 +57,10 @@ TEST(KillLoop, RewrittenFilesSurviveKillsWhole) {
                    env, folder.string());
     ASSERT_EQ(killed.ExitStatus, 0) << killed.Stderr;
 
-    const CIniDocument ini = CIniDocument::Parse(ReadFile(folder / "state.ini"));
+    const CIniDocument ini = CIniDocument::Parse(ReadWholeFile(folder / "state.ini"));
     EXPECT_EQ(ini.Read("s", "pad").value_or(""), std::string(kPad, 'x'));
     EXPECT_TRUE(ini.Read("s", "k").has_value());
-    const std::string saved = ReadFile(folder / "state.sav");
+    const std::string saved = ReadWholeFile(folder / "state.sav");
     EXPECT_EQ(saved.size(), reference.size());
     // The same header up to the step counter.
     EXPECT_EQ(saved.substr(0, 36), reference.substr(0, 36));

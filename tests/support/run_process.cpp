@@ -17,12 +17,10 @@ extern char** environ;
 
 namespace vorlan::test {
 
-namespace {
-std::string Slurp(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-}  // namespace
 
 std::string MakeTestFolder(const std::string& name) {
   // CTest runs every test in a process of its own, side by side: a folder
@@ -84,8 +82,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_destroy(&actions);
   close(out_fd);
   close(err_fd);
-  result.Stdout = Slurp(out_name);
-  result.Stderr = Slurp(err_name);
+  result.Stdout = ReadWholeFile(out_name);
+  result.Stderr = ReadWholeFile(err_name);
   if (spawned != 0) result.Stderr += "cannot start " + program + ": " + std::strerror(spawned) + "\n";
   unlink(out_name);
   unlink(err_name);

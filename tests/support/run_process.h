@@ -20,6 +20,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {}, const std::string& cwd = "");
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh empty folder under the build's test area, named after the test.
 std::string MakeTestFolder(const std::string& name);
 
