@@ -4,11 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "code/function_registry.h"
-#include "graphics/gfx_fixture.h"
-#include "graphics/graphics_functions.h"
-#include "runtime/instance.h"
-#include "runtime/runner.h"
+#include "graphics/graphics_functions_fixture.h"
 #include "support/run_process.h"
 
 namespace vorlan::testing_gfx {
@@ -16,17 +12,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class D3DFunctionsTest : public GfxTest {
+class D3DFunctionsTest : public GraphicsFunctionsTest {
  protected:
-  void SetUp() override {
-    GfxTest::SetUp();
-    registry_.RegisterStandardFunctions();
-    size_t count = 0;
-    const FunctionTableEntry* table = GraphicsFunctionTable(count);
-    registry_.Bind(table, count);
-    self_ = &runner_.Instances().Create(0);
-    if (g != nullptr) runner_.SetGraphics(g);
-  }
   void TearDown() override {
     if (g != nullptr) {
       Call("d3d_end", {});
@@ -35,20 +22,7 @@ class D3DFunctionsTest : public GfxTest {
       Call("d3d_set_fog", {0, 0, 0, 0});
       g->Screen.SetViewProjection(0, 0, 640, 480, 0);
     }
-    runner_.SetGraphics(nullptr);
-  }
-
-  RValue Call(const char* name, std::vector<RValue> args) {
-    const int32_t id = registry_.Find(name);
-    EXPECT_GE(id, 0) << name;
-    RValue slots[kMaxArguments];
-    for (size_t i = 0; i < args.size(); ++i) slots[i] = args[i];
-    RValue result;
-    if (id < 0) return result;
-    BuiltinFunction f = registry_.At(id).Implementation;
-    EXPECT_NE(f, nullptr) << name;
-    if (f) f(*self_, *self_, static_cast<int32_t>(args.size()), result, slots);
-    return result;
+    GraphicsFunctionsTest::TearDown();
   }
 
   // A red triangle over the top-left 40 x 40 pixels, drawn as a 3D
@@ -63,10 +37,6 @@ class D3DFunctionsTest : public GfxTest {
     Call("d3d_vertex_color", {0, 40, 0, 255, 1});
     Call("d3d_primitive_end", {});
   }
-
-  FunctionRegistry registry_;
-  Runner runner_;
-  CInstance* self_ = nullptr;
 };
 
 TEST_F(D3DFunctionsTest, EveryFunctionIsBuilt) {
